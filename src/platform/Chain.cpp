@@ -1,0 +1,63 @@
+#include "platform/Chain.h"
+
+#include "platform/Clip.h"
+
+namespace beltsim {
+
+Chain::Chain(const Clip* owner) : state_(std::make_shared<State>()) { state_->owner = ClipRef(owner); }
+
+Chain& Chain::append(Step step) {
+    state_->steps.push_back(std::move(step));
+    if (!state_->waiting && !state_->dead) run(state_);
+    return *this;
+}
+
+Chain& Chain::play(CueSource cue, Repeat repeat) { return append({Step::Kind::play, std::move(cue), repeat, {}}); }
+
+Chain& Chain::with(CueSource cue, Repeat repeat) { return append({Step::Kind::with, std::move(cue), repeat, {}}); }
+
+Chain& Chain::then(std::function<void()> action) {
+    return append({Step::Kind::action, SoundAsset{}, Repeat::once(), std::move(action)});
+}
+
+SoundHandle Chain::lastHandle() const { return state_->last; }
+
+void Chain::run(const std::shared_ptr<State>& state) {
+    while (state->next < state->steps.size()) {
+        if (!state->owner) {  // the owning clip is gone: the rest never runs
+            state->dead = true;
+            return;
+        }
+        Step& step = state->steps[state->next++];
+        switch (step.kind) {
+            case Step::Kind::action:
+                step.action();
+                break;
+            case Step::Kind::with:
+                if (SoundAsset cue = step.cue.resolve(); !cue.empty()) state->last = cue.play(step.repeat);
+                break;
+            case Step::Kind::play: {
+                SoundAsset cue = step.cue.resolve();
+                SoundHandle handle = cue.play(step.repeat);
+                state->last = handle;
+                // Nothing waits on an empty cue: the chain ends here.
+                std::weak_ptr<State> weak = state;
+                if (!handle.onComplete([weak] {
+                        if (auto s = weak.lock()) {
+                            s->waiting = false;
+                            run(s);
+                        }
+                    })) {
+                    state->dead = true;
+                    return;
+                }
+                state->waiting = true;
+                // The completion callback keeps the chain alive from here on.
+                handle.onComplete([keep = state] {});
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace beltsim

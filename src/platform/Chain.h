@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ClipRef.h"
+#include "platform/Sound.h"
+
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace beltsim {
+
+class Clip;
+
+// A cue, either fixed when the chain is written or read when its step runs.
+class CueSource {
+public:
+    CueSource(SoundAsset asset) : fixed_(std::move(asset)) {}  // NOLINT: implicit by design
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<SoundAsset, F>>>
+    CueSource(F getter) : getter_(std::move(getter)) {}  // NOLINT
+    SoundAsset resolve() const { return getter_ ? getter_() : fixed_; }
+
+private:
+    SoundAsset fixed_;
+    std::function<SoundAsset()> getter_;
+};
+
+// A flat cue chain: chain(this).play(a).with(c).play(w).then([&]{ ... }).
+//
+// Steps run in order. play(x) starts x and waits for it to complete before the
+// next step; with(x) starts x and goes straight on; then(fn) runs code. The
+// first steps run at once, when they are written. A chain belongs to the clip
+// that started it: once that clip is destroyed no further step runs. A cue
+// that is empty or gets stopped never completes, so the steps after it never
+// run: stopping every sound cuts every chain.
+class Chain {
+public:
+    explicit Chain(const Clip* owner);
+    Chain& play(CueSource cue, Repeat repeat = Repeat::once());
+    Chain& with(CueSource cue, Repeat repeat = Repeat::once());
+    Chain& then(std::function<void()> action);
+    // The handle of the last cue started so far, empty if none.
+    SoundHandle lastHandle() const;
+
+private:
+    struct Step {
+        enum class Kind { play, with, action } kind;
+        CueSource cue;
+        Repeat repeat;
+        std::function<void()> action;
+    };
+    struct State {
+        ClipRef owner;
+        std::vector<Step> steps;
+        std::size_t next = 0;
+        bool waiting = false;
+        bool dead = false;
+        SoundHandle last;
+    };
+    static void run(const std::shared_ptr<State>& state);
+    Chain& append(Step step);
+    std::shared_ptr<State> state_;
+};
+
+inline Chain chain(const Clip* owner) { return Chain(owner); }
+
+}  // namespace beltsim

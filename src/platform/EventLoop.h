@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace beltsim {
+
+using EventId = std::uint64_t;
+
+// The one event loop of the app. Completions, timers, HTTP outcomes, frame
+// ticks and taps are events delivered one at a time in time order; events due
+// at the same time are delivered in the order they were posted. Time is in
+// milliseconds: virtual in the headless backend, the page clock on the web.
+class EventLoop {
+public:
+    double now() const { return now_; }
+    EventId post(double atMs, std::function<void()> fn);
+    EventId postAfter(double delayMs, std::function<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
+    void cancel(EventId id);
+    // Delivers every event due up to and including t, then sets now to t.
+    void runUntil(double t);
+    // Delivers the events due now.
+    void runDue() { runUntil(now_); }
+    bool hasPending() const { return !queue_.empty(); }
+    double nextTime() const;  // time of the next event, or infinity
+    std::size_t delivered() const { return delivered_; }
+
+private:
+    struct Event {
+        double at;
+        EventId id;
+        std::function<void()> fn;
+    };
+    struct Later {
+        bool operator()(const Event& a, const Event& b) const {
+            return a.at > b.at || (a.at == b.at && a.id > b.id);
+        }
+    };
+    std::priority_queue<Event, std::vector<Event>, Later> queue_;
+    std::unordered_set<EventId> cancelled_;
+    EventId nextId_ = 1;
+    double now_ = 0;
+    std::size_t delivered_ = 0;
+};
+
+// One-shot delays and repeating intervals on the event loop.
+class Timers {
+public:
+    explicit Timers(EventLoop& loop) : loop_(loop) {}
+    using TimerId = std::uint64_t;
+    TimerId delay(double ms, std::function<void()> fn);
+    TimerId interval(double ms, std::function<void()> fn);
+    void cancel(TimerId id);
+
+private:
+    void schedule(TimerId id, double at);
+    struct Interval {
+        double period;
+        std::function<void()> fn;
+        EventId pending;
+    };
+    EventLoop& loop_;
+    std::uint64_t nextId_ = 1;
+    std::unordered_map<TimerId, EventId> delays_;
+    std::unordered_map<TimerId, Interval> intervals_;
+};
+
+}  // namespace beltsim

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace beltsim {
+
+class App;
+class SoundService;
+struct SoundDef;
+
+// How many times a play repeats the cue: 0 and 1 both play it once.
+struct Repeat {
+    int count = 0;
+    static constexpr Repeat once() { return Repeat{0}; }
+};
+
+// One playing instance of a sound. A small value handle: stopping or asking a
+// stale handle is a checked no-op. It reports completion once, after its last
+// repetition; a stopped handle never does.
+class SoundHandle {
+public:
+    SoundHandle() = default;
+    bool empty() const { return service_ == nullptr; }
+    bool playing() const;
+    void stop() const;
+    // Runs fn when this handle completes. Returns false when it never can
+    // (empty, already stopped or ended).
+    bool onComplete(std::function<void()> fn) const;
+    const std::string& cueName() const;
+    std::uint32_t id() const { return index_; }
+
+private:
+    friend class SoundService;
+    SoundHandle(SoundService* s, std::uint32_t index, std::uint32_t generation)
+        : service_(s), index_(index), generation_(generation) {}
+    SoundService* service_ = nullptr;
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+// A sound from the library, playable any number of times, or empty. Playing
+// an empty asset plays nothing and returns an empty handle.
+class SoundAsset {
+public:
+    SoundAsset() = default;
+    SoundAsset(SoundService* service, const SoundDef* def) : service_(service), def_(def) {}
+    bool empty() const { return def_ == nullptr; }
+    explicit operator bool() const { return !empty(); }
+    SoundHandle play(double startMs = 0, Repeat repeat = Repeat::once()) const;
+    SoundHandle play(Repeat repeat) const { return play(0, repeat); }
+    const std::string& cueName() const;  // export name without "Class", "" when empty
+    const SoundDef* def() const { return def_; }
+    bool operator==(const SoundAsset& o) const { return def_ == o.def_; }
+
+private:
+    SoundService* service_ = nullptr;
+    const SoundDef* def_ = nullptr;
+};
+
+// What a sound backend does: start and stop the real playback, and report
+// each completion back through SoundService::complete (via the event loop).
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+    virtual void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) = 0;
+    virtual void stop(std::uint32_t handleId) = 0;
+};
+
+class SoundObserver {
+public:
+    virtual ~SoundObserver() = default;
+    virtual void soundStarted(const std::string& cue, int repeatCount) = 0;
+    virtual void soundStopped(const std::string& cue) = 0;
+    virtual void soundEnded(const std::string& cue) = 0;
+};
+
+class SoundService {
+public:
+    SoundService() = default;
+    void setBackend(SoundBackend* backend) { backend_ = backend; }
+    void setObserver(SoundObserver* observer) { observer_ = observer; }
+
+    SoundHandle play(const SoundDef& def, double startMs, Repeat repeat);
+    // Stops every playing handle of the app, in the order they were started.
+    void stopAll();
+    // Called by the backend when the handle's last repetition ended.
+    void complete(std::uint32_t handleId);
+    std::size_t playingCount() const { return playing_.size(); }
+    std::vector<SoundHandle> playingHandles() const;
+
+private:
+    friend class SoundHandle;
+    struct Entry {
+        std::uint32_t generation = 0;
+        const SoundDef* def = nullptr;
+        enum class State { idle, playing, stopped, ended } state = State::idle;
+        std::vector<std::function<void()>> completions;
+        std::uint64_t startSeq = 0;
+    };
+    Entry* entry(std::uint32_t index, std::uint32_t generation);
+    void stopEntry(std::uint32_t index);
+    void release(std::uint32_t index);
+
+    SoundBackend* backend_ = nullptr;
+    SoundObserver* observer_ = nullptr;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> playing_;  // in start order
+    std::uint64_t seq_ = 0;
+};
+
+}  // namespace beltsim

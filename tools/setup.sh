@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing beltsim needs on Debian, with
+# apt-get, skipping packages that are already there. Usage:
+#   tools/setup.sh [native] [web] [e2e]     (default: all three)
+set -euo pipefail
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(native web e2e)
+
+packages=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    native) packages+=(cmake ninja-build g++ make pkg-config python3 nlohmann-json3-dev libgtest-dev libgmock-dev
+                       libbenchmark-dev libcpp-httplib-dev espeak-ng lame sox) ;;
+    web)    packages+=(emscripten nodejs) ;;
+    e2e)    packages+=(chromium nodejs npm) ;;
+    *) echo "setup.sh: unknown group $g (native, web, e2e)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# npm may come with a node installed another way.
+if command -v npm >/dev/null 2>&1; then
+  missing=("${missing[@]/npm}")
+fi
+if command -v node >/dev/null 2>&1; then
+  missing=("${missing[@]/nodejs}")
+fi
+list=()
+for p in "${missing[@]}"; do [ -n "$p" ] && list+=("$p"); done
+[ ${#list[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "setup.sh: installing ${list[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${list[@]}"

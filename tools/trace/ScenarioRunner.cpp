@@ -1,0 +1,164 @@
+#include "ScenarioRunner.h"
+
+#include "core/SimulatorRoot.h"
+
+#include <charconv>
+#include <iostream>
+#include <sstream>
+
+namespace beltsim {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool number(const std::string& s, double& value) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= 0;
+}
+
+bool unsignedNumber(const std::string& s, std::uint64_t& value) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::unique_ptr<Library> loadCheckedLibrary(const std::string& dir, std::vector<std::string>& errors) {
+    auto library = Library::load(dir, errors);
+    if (!library) return nullptr;
+    for (auto& problem : library->validate()) errors.push_back(problem);
+    if (!errors.empty()) return nullptr;
+    return library;
+}
+
+ScenarioRunner::ScenarioRunner(std::unique_ptr<Library> library, const HeadlessOptions& options, std::ostream& out)
+    : out_(out) {
+    app_ = std::make_unique<HeadlessApp>(std::move(library), options);
+    app_->trace().setEcho(&out_);
+    app_->trace().setKeep(false);
+    app_->trace().setWarnings(&std::cerr);
+}
+
+void ScenarioRunner::print(const std::string& body) { app_->trace().line(body); }
+
+bool ScenarioRunner::start(std::string& error) {
+    if (!app_->start()) {
+        error = "the library has no root symbol " + app_->library().rootSymbol();
+        return false;
+    }
+    if (!app_->app().rootAs<SimulatorRoot>()) {
+        error = "the library's root symbol " + app_->library().rootSymbol() + " is not bound to SimulatorRoot";
+        return false;
+    }
+    app_->app().loop().runDue();
+    return true;
+}
+
+bool ScenarioRunner::runLine(const std::string& rawLine, std::string& error) {
+    std::string line = rawLine.substr(0, rawLine.find('#'));
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return true;
+    App& app = app_->app();
+    const std::string& cmd = w[0];
+    if (cmd == "tap" || cmd == "show") {
+        if (w.size() != 2) {
+            error = cmd + " takes one PATH";
+            return false;
+        }
+        Clip* clip = app.findPath(w[1]);
+        if (!clip) {
+            error = "unknown path " + w[1];
+            return false;
+        }
+        if (cmd == "show") {
+            std::string children;
+            for (const auto& c : clip->children()) {
+                if (!children.empty()) children += ',';
+                children += c->name().empty() ? "<" + c->symbolName() + ">" : c->name();
+            }
+            std::string label = clip->currentLabel();
+            print("show " + w[1] + " frame=" + std::to_string(clip->currentFrame()) +
+                  " label=" + (label.empty() ? "-" : label) + " visible=" + (clip->shownOnStage() ? "true" : "false") +
+                  " children=" + children);
+            return true;
+        }
+        if (!clip->tappable()) {
+            print("ignored " + w[1]);
+            return true;
+        }
+        app.tapClip(*clip);
+        app.loop().runDue();
+        return true;
+    }
+    if (cmd == "wait") {
+        double ms = 0;
+        if (w.size() != 2 || !number(w[1], ms)) {
+            error = "wait takes a number of milliseconds";
+            return false;
+        }
+        app_->wait(ms);
+        return true;
+    }
+    if (cmd == "net") {
+        double ms = 0;
+        if (w.size() >= 2 && (w[1] == "ok" || w[1] == "error") && w.size() <= 3) {
+            if (w.size() == 3 && !number(w[2], ms)) {
+                error = "net " + w[1] + " takes an optional number of milliseconds";
+                return false;
+            }
+            app_->http().setMode(w[1] == "ok" ? HeadlessHttp::Mode::ok : HeadlessHttp::Mode::error, ms);
+            return true;
+        }
+        if (w.size() == 2 && w[1] == "hang") {
+            app_->http().setMode(HeadlessHttp::Mode::hang, 0);
+            return true;
+        }
+        error = "net takes ok [MS], error [MS] or hang";
+        return false;
+    }
+    if (cmd == "seed") {
+        std::uint64_t seed = 0;
+        if (w.size() != 2 || !unsignedNumber(w[1], seed)) {
+            error = "seed takes a whole number";
+            return false;
+        }
+        app.random().reseed(seed);
+        return true;
+    }
+    if (cmd == "state") {
+        if (w.size() != 1) {
+            error = "state takes no argument";
+            return false;
+        }
+        print("state " + app.rootAs<SimulatorRoot>()->stateLine());
+        return true;
+    }
+    error = "unknown command " + cmd;
+    return false;
+}
+
+bool ScenarioRunner::run(std::istream& in, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string error;
+        if (!runLine(line, error)) {
+            out_.flush();
+            err << "beltsim-trace: line " << number << ": " << error << ": " << line << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace beltsim
