@@ -396,11 +396,22 @@ void Clip::setTapEnabled(bool enabled, TapScope scope) {
     if (scope == TapScope::subtree) tapChildren_ = enabled;
 }
 
+bool Clip::hasHitArea() const {
+    if (tapSelf_ && symbol_) {
+        for (const auto& s : symbol_->shapes)
+            if (s.spans(frame_) && s.hit && !s.bounds().empty()) return true;
+    }
+    if (!tapChildren_) return false;
+    for (const auto& c : children_)
+        if (c->visible_ && c->alpha_ > 0 && c->hasHitArea()) return true;
+    return false;
+}
+
 bool Clip::tappable() const {
-    if (!shownOnStage() || !tapSelf_) return false;
+    if (!shownOnStage()) return false;
     for (const Clip* p = parent_; p; p = p->parent_)
         if (!p->tapChildren_) return false;
-    return true;
+    return hasHitArea();
 }
 
 }  // namespace beltsim

@@ -120,9 +120,10 @@ public:
     void setTapEnabled(bool enabled, TapScope scope = TapScope::self);
     bool tapEnabled() const { return tapSelf_; }
     bool tapChildrenEnabled() const { return tapChildren_; }
-    // True when a person could tap this clip: shown, and neither it nor an
-    // ancestor is insensitive.
+    // True when a person could tap this clip: shown, no ancestor insensitive,
+    // and something sensitive is drawn in it (its own drawing or a child's).
     bool tappable() const;
+    bool hasHitArea() const;
 
 protected:
     // Runs after the clip was created and attached, its frame-1 children

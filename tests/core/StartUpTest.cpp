@@ -80,10 +80,13 @@ TEST_F(StartUpTest, SplashGatesThePlayTapAtFrame84) {
 TEST_F(StartUpTest, SplashLoopsFrom123BackTo84AndStillAcceptsTheTap) {
     startWith(defaultSettings());
     Clip* splash = at("playButton");
-    wait(122 * frameMs + 1);
-    EXPECT_EQ(splash->currentFrame(), 123);
+    wait(121 * frameMs + 1);
+    EXPECT_EQ(splash->currentFrame(), 122);
     wait(frameMs);
-    EXPECT_EQ(splash->currentFrame(), 85) << "123 jumps to 84, the next tick moves on";
+    EXPECT_EQ(splash->currentFrame(), 84) << "reaching 123 jumps back to 84";
+    EXPECT_TRUE(splash->isPlaying());
+    wait(frameMs);
+    EXPECT_EQ(splash->currentFrame(), 85);
     wait(60 * frameMs);
     EXPECT_GE(splash->currentFrame(), 84);
     tap("playButton");

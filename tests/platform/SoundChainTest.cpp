@@ -37,7 +37,7 @@ TEST_F(SoundChainTest, RepeatCountPlaysTheCueBackToBackAndCompletesOnce) {
     EXPECT_EQ(completions, 1);
     wait(1000);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start a loops=3", "300 end a"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start aSound loops=3", "300 end aSound"}));
 }
 
 TEST_F(SoundChainTest, RepeatZeroAndOneBothPlayOnce) {
@@ -75,8 +75,8 @@ TEST_F(SoundChainTest, ChainRunsStepsInOrderWithAlongsideCues) {
     std::vector<std::string> order;
     chain(owner).play(a).with(c).play(b).then([&] { order.push_back("done"); });
     wait(1000);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start a loops=0", "100 end a", "100 start c loops=0",
-                                                 "100 start b loops=0", "140 end c", "350 end b"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start aSound loops=0", "100 end aSound", "100 start cSound loops=0",
+                                                 "100 start bSound loops=0", "140 end cSound", "350 end bSound"}));
     EXPECT_EQ(order, std::vector<std::string>{"done"});
 }
 
@@ -88,7 +88,7 @@ TEST_F(SoundChainTest, StopAllStopsInStartOrderAndCancelsEveryChain) {
     app().sound().stopAll();
     wait(10000);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start b loops=0", "0 start a loops=9999", "10 stop b", "10 stop a"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start bSound loops=0", "0 start aSound loops=9999", "10 stop bSound", "10 stop aSound"}));
 }
 
 TEST_F(SoundChainTest, ChainOfADestroyedClipNeverContinuesButItsSoundPlaysOn) {
@@ -97,7 +97,7 @@ TEST_F(SoundChainTest, ChainOfADestroyedClipNeverContinuesButItsSoundPlaysOn) {
     root().removeChild(owner);
     wait(1000);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start a loops=0", "100 end a"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0 start aSound loops=0", "100 end aSound"}));
 }
 
 TEST_F(SoundChainTest, EmptyCueEndsTheChainButStepsBeforeItRun) {
@@ -116,7 +116,7 @@ TEST_F(SoundChainTest, GetterCueIsReadWhenItsStepRuns) {
     chain(owner).play(a).play([&] { return current; });
     current = c;  // changed while the first cue plays
     wait(1000);
-    EXPECT_EQ(lines().at(2), "100 start c loops=0");
+    EXPECT_EQ(lines().at(2), "100 start cSound loops=0");
 }
 
 TEST_F(SoundChainTest, EventsAtTheSameTimeRunInArrivalOrder) {

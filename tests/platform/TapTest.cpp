@@ -60,6 +60,14 @@ TEST_F(TapTest, HiddenAndInsensitiveClipsAreNotTargets) {
     EXPECT_FALSE(button->tappable()) << "an insensitive ancestor covers the subtree";
 }
 
+TEST_F(TapTest, ClipWithNothingDrawnCannotBeTapped) {
+    auto empty = app().createClip("Stage", "bare");  // draws nothing of its own
+    Clip* bare = root().addChild(std::move(empty));
+    EXPECT_TRUE(bare->tappable()) << "its children draw something";
+    bare->setTapEnabled(false, TapScope::subtree);
+    EXPECT_FALSE(bare->tappable());
+}
+
 TEST_F(TapTest, TapOnEmptyStageStillReachesStageListeners) {
     EXPECT_FALSE(app().tapAt({5, 5}));
     EXPECT_EQ(order, std::vector<std::string>{"stage"});

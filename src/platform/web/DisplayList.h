@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Clip.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace beltsim {
+
+// The visible display tree flattened in paint order, for the page to draw.
+// One record per clip that has a drawing: its symbol (position in the
+// manifest), current frame, stage matrix, alpha and colour transform. A clip
+// paints its own shapes below its children.
+class DisplayList {
+public:
+    static constexpr int fieldsPerEntry = 15;
+    enum Field { symbol, frame, a, b, c, d, tx, ty, alpha, redMul, greenMul, blueMul, redOff, greenOff, blueOff };
+
+    void build(const Clip* root);
+    const double* data() const { return data_.data(); }
+    int count() const { return static_cast<int>(data_.size() / fieldsPerEntry); }
+    // Changes whenever what would be drawn changes.
+    double hash() const { return static_cast<double>(hash_ >> 11); }
+
+private:
+    void walk(const Clip& clip, const Matrix& parent, double alpha, const ColorTransform& colour);
+    std::vector<double> data_;
+    std::uint64_t hash_ = 0;
+};
+
+}  // namespace beltsim

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The JS half of the browser backend, called from C++. Each function forwards
+// to the host object the page passed to the module factory (web/host.js).
+extern "C" {
+// Starts a cue. chainEndSec >= 0 when the start happens while the completion
+// of handle chainFrom is delivered: the cue then starts at that audio time.
+// tapDelayMs >= 0 when the start happens while a tap is dispatched.
+void js_soundStart(std::uint32_t handle, std::uint32_t soundIndex, double startMs, int repeatCount,
+                   double chainEndSec, int chainFrom, double traceMs, double tapDelayMs);
+void js_soundStop(std::uint32_t handle, double traceMs);
+void js_traceLine(double traceMs, const char* body);
+void js_warning(const char* text);
+void js_httpLoad(double requestId, const char* url);
+void js_httpAbandon(double requestId);
+int js_adsInitialise();
+int js_adsShowBanner(int width, int height, const char* unitId);
+}

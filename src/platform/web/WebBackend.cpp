@@ -1,0 +1,118 @@
+#include "platform/web/WebBackend.h"
+
+#include "platform/web/JsBridge.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+namespace beltsim {
+
+double traceTime(const EventLoop& loop) { return std::floor(loop.now()); }
+
+void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) {
+    double chainEnd = -1, tapDelay = -1;
+    int chainFrom = -1;
+    if (delivery_.kind == Delivery::Kind::completion) {
+        chainEnd = delivery_.chainEndSec;
+        chainFrom = delivery_.chainFrom;
+    } else if (delivery_.kind == Delivery::Kind::tap) {
+        tapDelay = emscripten_get_now() - delivery_.pointerTimeMs;
+    }
+    js_soundStart(handleId, static_cast<std::uint32_t>(def.index), startMs, repeatCount, chainEnd, chainFrom,
+                  traceTime(loop_), tapDelay);
+}
+
+void WebSound::stop(std::uint32_t handleId) { js_soundStop(handleId, traceTime(loop_)); }
+
+void WebHttp::load(std::uint64_t requestId, const std::string& url) {
+    js_httpLoad(static_cast<double>(requestId), url.c_str());
+}
+
+void WebHttp::abandon(std::uint64_t requestId) { js_httpAbandon(static_cast<double>(requestId)); }
+
+ServiceResult WebAds::initialise() {
+    if (!js_adsInitialise()) return {false, "the banner slot is not available"};
+    return {};
+}
+
+ServiceResult WebAds::showBanner(int width, int height, BannerCorner corner, const std::string& unitId) {
+    if (unitId.empty()) return {false, "no banner unit identifier"};
+    if (!js_adsShowBanner(width, height, unitId.c_str())) return {false, "the banner could not be shown"};
+    if (app_.observer()) app_.observer()->bannerShown(width, height, corner);
+    return {};
+}
+
+void WebTrace::line(const std::string& body) { js_traceLine(traceTime(loop_), body.c_str()); }
+void WebTrace::soundStopped(const std::string& cue) { line("stop " + cue); }
+void WebTrace::soundEnded(const std::string& cue) { line("end " + cue); }
+void WebTrace::logLine(const std::string& text) { line("log " + text); }
+void WebTrace::bannerShown(int width, int height, BannerCorner) {
+    line("banner " + std::to_string(width) + "x" + std::to_string(height) + " topRight");
+}
+void WebTrace::playheadMoved(const Clip& clip, std::string_view target, bool play) {
+    if (frames_) line("goto " + App::pathOf(clip) + " " + std::string(target) + (play ? " play" : " stop"));
+}
+void WebTrace::warning(const std::string& text) { js_warning(text.c_str()); }
+
+bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, bool frames) {
+    std::vector<std::string> errors;
+    library_ = Library::parse(manifestJson, settingsJson, errors);
+    for (const std::string& e : errors) js_warning(e.c_str());
+    if (!library_) return false;
+    for (const std::string& p : library_->validate()) js_warning(p.c_str());
+
+    app_ = std::make_unique<App>(*library_, Backends{});
+    trace_ = std::make_unique<WebTrace>(app_->loop());
+    trace_->setFrames(frames);
+    sound_ = std::make_unique<WebSound>(app_->loop(), delivery_);
+    ads_ = std::make_unique<WebAds>(*app_);
+    app_->setBackends(Backends{sound_.get(), &http_, ads_.get()});
+    app_->sound().setObserver(trace_.get());
+    app_->setObserver(trace_.get());
+    cueDemand_ = std::make_unique<CueDemand>(*library_);
+    return true;
+}
+
+bool WebApp::start(double nowMs) {
+    if (!app_) return false;
+    app_->loop().runUntil(nowMs);
+    return app_->start();
+}
+
+void WebApp::advance(double nowMs) {
+    if (app_) app_->loop().runUntil(nowMs);
+}
+
+bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeMs) {
+    if (!app_ || !app_->root()) return false;
+    advance(nowMs);
+    delivery_ = Delivery{Delivery::Kind::tap, pointerTimeMs};
+    bool hit = app_->tapAt(Point{stageX, stageY});
+    delivery_ = Delivery{};
+    return hit;
+}
+
+void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
+    if (!app_) return;
+    advance(nowMs);
+    delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
+    app_->sound().complete(handle);
+    delivery_ = Delivery{};
+}
+
+void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
+    if (!app_) return;
+    advance(nowMs);
+    static constexpr HttpOutcome outcomes[] = {HttpOutcome::complete, HttpOutcome::ioError, HttpOutcome::securityError};
+    if (outcome < 0 || outcome > 2) return;
+    app_->http().deliver(requestId, outcomes[outcome]);
+}
+
+double WebApp::nextEventTime() const {
+    if (!app_) return -1;
+    double t = app_->loop().nextTime();
+    return std::isinf(t) ? -1 : t;
+}
+
+}  // namespace beltsim

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/App.h"
+#include "platform/web/CueDemand.h"
+#include "platform/web/DisplayList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace beltsim {
+
+// What the page is delivering right now, so that a cue started during the
+// delivery knows why it starts: a tap (delay from the pointer event to the
+// start call) or another cue's completion (start at that cue's end on the
+// audio clock).
+struct Delivery {
+    enum class Kind { none, tap, completion } kind = Kind::none;
+    double pointerTimeMs = 0;  // page clock of the pointer event
+    double chainEndSec = -1;   // audio clock time the completed cue ends
+    int chainFrom = -1;        // handle whose completion is delivered
+};
+
+// Cues play in the page's Web Audio engine; it reports each completion
+// through WebApp::soundComplete.
+class WebSound : public SoundBackend {
+public:
+    WebSound(const EventLoop& loop, const Delivery& delivery) : loop_(loop), delivery_(delivery) {}
+    void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
+    void stop(std::uint32_t handleId) override;
+
+private:
+    const EventLoop& loop_;
+    const Delivery& delivery_;
+};
+
+// The probe through fetch; a new load aborts the one still outstanding.
+class WebHttp : public HttpBackend {
+public:
+    void load(std::uint64_t requestId, const std::string& url) override;
+    void abandon(std::uint64_t requestId) override;
+};
+
+// A house banner drawn by the page: no third-party code is loaded.
+class WebAds : public AdService {
+public:
+    explicit WebAds(App& app) : app_(app) {}
+    ServiceResult initialise() override;
+    ServiceResult showBanner(int width, int height, BannerCorner corner, const std::string& unitId) override;
+
+private:
+    App& app_;
+};
+
+// Trace lines in the beltsim-trace format, written to the page. Start lines
+// are written by the page itself, which adds the tap delay and chain gap.
+class WebTrace : public SoundObserver, public AppObserver {
+public:
+    explicit WebTrace(const EventLoop& loop) : loop_(loop) {}
+    void setFrames(bool frames) { frames_ = frames; }
+    void soundStarted(const std::string&, int) override {}
+    void soundStopped(const std::string& cue) override;
+    void soundEnded(const std::string& cue) override;
+    void logLine(const std::string& text) override;
+    void bannerShown(int width, int height, BannerCorner corner) override;
+    void playheadMoved(const Clip& clip, std::string_view target, bool play) override;
+    void warning(const std::string& text) override;
+
+private:
+    void line(const std::string& body);
+    const EventLoop& loop_;
+    bool frames_ = false;
+};
+
+// Trace time: whole ms since start-up, as beltsim-trace prints it.
+double traceTime(const EventLoop& loop);
+
+// The app running in the page: library, runtime, backends.
+class WebApp {
+public:
+    // Parses the library; problems are reported as warnings. False when the
+    // manifest can't be used at all.
+    bool load(std::string_view manifestJson, std::string_view settingsJson, bool frames);
+    bool start(double nowMs);
+    void advance(double nowMs);
+    bool tap(double stageX, double stageY, double nowMs, double pointerTimeMs);
+    void soundComplete(std::uint32_t handle, double endSec, double nowMs);
+    void httpOutcome(std::uint64_t requestId, int outcome, double nowMs);
+    double nextEventTime() const;
+
+    App* app() { return app_.get(); }
+    const Library* library() const { return library_.get(); }
+    DisplayList& displayList() { return displayList_; }
+    CueDemand& cueDemand() { return *cueDemand_; }
+
+private:
+    std::unique_ptr<Library> library_;
+    std::unique_ptr<App> app_;
+    Delivery delivery_;
+    std::unique_ptr<WebTrace> trace_;
+    std::unique_ptr<WebSound> sound_;
+    WebHttp http_;
+    std::unique_ptr<WebAds> ads_;
+    DisplayList displayList_;
+    std::unique_ptr<CueDemand> cueDemand_;
+};
+
+}  // namespace beltsim

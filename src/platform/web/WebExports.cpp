@@ -1,0 +1,136 @@
+// The C API the page calls (web/host.js). Times are ms since start-up on the
+// page clock; audio times are seconds on the audio clock.
+#include "platform/web/WebBackend.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+using beltsim::WebApp;
+
+namespace {
+
+WebApp& web() {
+    static WebApp instance;
+    return instance;
+}
+
+std::string jsonEscaped(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (static_cast<unsigned char>(ch) < 0x20) continue;
+        out += ch;
+    }
+    return out;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings, int frames) {
+    return web().load(manifest, settings, frames != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void beltsim_advance(double nowMs) { web().advance(nowMs); }
+
+EMSCRIPTEN_KEEPALIVE double beltsim_nextEvent() { return web().nextEventTime(); }
+
+EMSCRIPTEN_KEEPALIVE int beltsim_tap(double x, double y, double nowMs, double pointerTimeMs) {
+    return web().tap(x, y, nowMs, pointerTimeMs) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void beltsim_soundComplete(int handle, double endSec, double nowMs) {
+    web().soundComplete(static_cast<std::uint32_t>(handle), endSec, nowMs);
+}
+
+EMSCRIPTEN_KEEPALIVE void beltsim_httpOutcome(double requestId, int outcome, double nowMs) {
+    web().httpOutcome(static_cast<std::uint64_t>(requestId), outcome, nowMs);
+}
+
+// Display list: build, then read count() records of DisplayList::fieldsPerEntry doubles.
+EMSCRIPTEN_KEEPALIVE int beltsim_buildDisplayList() {
+    web().displayList().build(web().app() ? web().app()->root() : nullptr);
+    return web().displayList().count();
+}
+EMSCRIPTEN_KEEPALIVE const double* beltsim_displayData() { return web().displayList().data(); }
+EMSCRIPTEN_KEEPALIVE double beltsim_displayHash() { return web().displayList().hash(); }
+
+// Sound demand: pairs (sound index, tier).
+EMSCRIPTEN_KEEPALIVE int beltsim_computeDemand() {
+    if (!web().app()) return 0;
+    web().cueDemand().compute(web().app()->root());
+    return web().cueDemand().count();
+}
+EMSCRIPTEN_KEEPALIVE const std::int32_t* beltsim_demandData() { return web().cueDemand().data(); }
+
+// The clip at a path as JSON: frame, label, playing, shown and stage bounds;
+// "null" when there is no such clip.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_clipState(const char* path) {
+    static std::string out;
+    beltsim::App* app = web().app();
+    beltsim::Clip* c = app ? app->findPath(path) : nullptr;
+    if (!c) {
+        out = "null";
+        return out.c_str();
+    }
+    beltsim::Rect r = c->stageBounds();
+    out = "{\"frame\":" + std::to_string(c->currentFrame()) + ",\"label\":\"" + jsonEscaped(c->currentLabel()) +
+          "\",\"playing\":" + (c->isPlaying() ? "true" : "false") + ",\"shown\":" +
+          (c->shownOnStage() ? "true" : "false") + ",\"symbol\":\"" + jsonEscaped(c->symbolName()) +
+          "\",\"children\":" + std::to_string(c->numChildren()) + ",\"x\":" + number(r.x) +
+          ",\"y\":" + number(r.y) + ",\"w\":" + number(r.w) + ",\"h\":" + number(r.h) + "}";
+    return out.c_str();
+}
+
+// A stage point inside the clip at a path where a tap reaches that clip (or
+// one of its children): its centre when a tap there does, otherwise the
+// first point of a grid over its bounds that does. Writes x, y to out.
+EMSCRIPTEN_KEEPALIVE int beltsim_tapPoint(const char* path, double* out) {
+    beltsim::App* app = web().app();
+    beltsim::Clip* c = app ? app->findPath(path) : nullptr;
+    if (!c || !c->shownOnStage()) return 0;
+    beltsim::Rect r = c->stageBounds();
+    if (r.empty()) return 0;
+    auto reaches = [&](beltsim::Point p) {
+        for (beltsim::Clip* hit = app->hitTest(p); hit; hit = hit->parent())
+            if (hit == c) return true;
+        return false;
+    };
+    beltsim::Point centre = r.centre();
+    if (reaches(centre)) {
+        out[0] = centre.x, out[1] = centre.y;
+        return 1;
+    }
+    constexpr int steps = 12;
+    for (int j = 1; j < steps; ++j)
+        for (int i = 1; i < steps; ++i) {
+            beltsim::Point p{r.x + r.w * i / steps, r.y + r.h * j / steps};
+            if (reaches(p)) {
+                out[0] = p.x, out[1] = p.y;
+                return 1;
+            }
+        }
+    out[0] = centre.x, out[1] = centre.y;
+    return 2;  // shown, but covered or insensitive
+}
+
+// Names the code asked for that the library lacks, one a line.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_missing() {
+    static std::string out;
+    out.clear();
+    if (beltsim::App* app = web().app())
+        for (const std::string& m : app->missingNames()) out += m + "\n";
+    return out.c_str();
+}
+
+}  // extern "C"
