@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clip.h"
+#include "platform/ClipRef.h"
 
 #include <string_view>
 
@@ -37,7 +38,13 @@ public:
     void reloadTembrilKey(std::string_view keyId);
 
 private:
+    void onFirstFrame();
+    void takeHolder();
+    void armShield();
+
     KeySlotVariant variant_;
+    ClipRef holder_;       // weapon slots: the nearest ancestor that is a KeyHolder
+    ClipRef armedShield_;  // quelm jacker slot: the noneClick that logs "lock"
 };
 
 }  // namespace beltsim

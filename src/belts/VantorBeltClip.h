@@ -3,10 +3,14 @@
 #include "core/BeltClip.h"
 #include "platform/Sound.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace beltsim {
+
+class SimulatorRoot;
+struct FinishBranch;
 
 // The main belt: scan and authorise, open the lid, lower the key, press it in
 // and transform; then every key tap plays a finish, whose closing cue the
@@ -25,6 +29,37 @@ public:
     std::string textFinishString;
     SoundAsset impactButtonSound;
     SoundAsset vantorDriverFinishSoundCustom;
+
+private:
+    void comeOnScreen();
+    SimulatorRoot& root() const;
+    SoundAsset sound(std::string_view cueName) const;
+    bool isAddOnUnit() const;
+    bool isFennickUnit() const;
+    bool isKey(std::string_view keyId) const;
+
+    // Key steps before the transformation, one per tap.
+    bool needsLidOnly() const;
+    bool needsAuthorize() const;
+    bool needsLid() const;
+    bool needsReady() const;
+    bool needsPress() const;
+    void openLidOnly(Clip* areaLid, bool isMetalNotReadyHenshin);
+    void authorize(Clip* areaLid, bool isMetalNotReadyHenshin);
+    void openLid(Clip* areaLid, bool isMetalNotReadyHenshin);
+    void setReady(Clip* areaLid, bool isMetalNotReadyHenshin);
+    void press(Clip* areaLid, bool isMetalNotReadyHenshin);
+
+    void thessickInsertion(SoundAsset pressCue);
+    SoundAsset henshinChainCue(int position) const;
+    SoundAsset defaultClosingCue() const;
+    void startFinishBranch();
+    void playFinishBranch(const FinishBranch& branch);
+    void closeRegularFinish();
+    void pressImpactButton();
+    void tapMetalKey();
+
+    std::map<std::string, SoundAsset, std::less<>> sounds_;
 };
 
 }  // namespace beltsim

@@ -176,6 +176,10 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
             if (!s.is_object() || text(s, "name").empty()) continue;
             SoundDef def;
             def.name = text(s, "name");
+            constexpr std::string_view suffix = "Class";
+            def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
+                          ? def.name.substr(0, def.name.size() - suffix.size())
+                          : def.name;
             def.file = text(s, "file");
             def.durationMs = num(s, "durationMs", 0);
             if (def.durationMs <= 0) {

@@ -56,6 +56,7 @@ struct SymbolDef {
 
 struct SoundDef {
     std::string name;  // export name, cue name + "Class"
+    std::string cue;   // the export name without "Class"
     std::string file;  // relative to the library directory
     double durationMs = 0;
     std::size_t index = 0;

@@ -11,23 +11,9 @@ const std::string& noName() {
     static const std::string s;
     return s;
 }
-std::string cueOf(const std::string& exportName) {
-    constexpr std::string_view suffix = "Class";
-    if (exportName.size() > suffix.size() && exportName.ends_with(suffix))
-        return exportName.substr(0, exportName.size() - suffix.size());
-    return exportName;
-}
 }  // namespace
 
-const std::string& SoundAsset::cueName() const {
-    if (!def_) return noName();
-    // Cached per definition: cue names are asked for on every trace line.
-    static thread_local std::vector<std::string> cache;
-    if (cache.size() <= def_->index) cache.resize(def_->index + 1);
-    std::string& c = cache[def_->index];
-    if (c.empty()) c = cueOf(def_->name);
-    return c;
-}
+const std::string& SoundAsset::cueName() const { return def_ ? def_->cue : noName(); }
 
 SoundHandle SoundAsset::play(double startMs, Repeat repeat) const {
     if (!def_ || !service_) return {};

@@ -1,5 +1,7 @@
 #include "support/AppFixture.h"
 
+#include "belts/KeySlotClip.h"
+
 #include <sstream>
 
 namespace beltsim::test {
@@ -81,13 +83,13 @@ void AppFixture::selectKeyForVantor(const std::string& keyId) {
     ASSERT_TRUE(root().findInArray(keyId)) << keyId;
     record().isFinish = false;
     record().isHenshin = false;
-    Clip* over = at("areaVantorDriver/areaKeyOver");
-    Clip* under = at("areaVantorDriver/areaKeyUnder");
-    ASSERT_TRUE(over && under);
-    over->gotoAndStop("none");
-    root().reloadTembrilKey(over->child("areaTembrilkey"), keyId);
-    under->gotoAndStop("none");
-    root().reloadTembrilKey(under->child("areaTembrilkey"), keyId);
+    auto* over = dynamic_cast<KeySlotClip*>(at("areaVantorDriver/areaKeyOver"));
+    auto* under = dynamic_cast<KeySlotClip*>(at("areaVantorDriver/areaKeyUnder"));
+    ASSERT_TRUE(over && under) << "the vantor belt's key slots are not KeySlotClips";
+    for (KeySlotClip* slot : {over, under}) {
+        slot->gotoAndStop("none");
+        slot->reloadTembrilKey();
+    }
     over->gotoAndStop("show");
     app().loop().runDue();
 }

@@ -217,8 +217,27 @@ def ink_on(c):
     return "#111111" if lum > 150 else "#ffffff"
 
 
-def fit_size(text, width, largest, char_width=0.62):
+def text_width(text, size):
+    """Rough width of bold sans text: capitals are wider than small letters."""
+    em = 0.0
+    for ch in text:
+        if ch.isupper():
+            em += 0.82
+        elif ch.isdigit():
+            em += 0.66
+        elif ch == " ":
+            em += 0.34
+        elif ch in "ijlt.,:;'!|":
+            em += 0.36
+        elif ch in "mw":
+            em += 0.95
+        else:
+            em += 0.68
+    return em * size
+
+
+def fit_size(text, width, largest, smallest=10):
     """The largest font size (up to `largest`) at which `text` fits `width`."""
     if not text:
         return largest
-    return max(10, min(largest, int(width / (char_width * len(text)))))
+    return max(smallest, min(largest, int(0.95 * width / text_width(text, 1.0))))

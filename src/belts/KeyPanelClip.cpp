@@ -1,0 +1,121 @@
+#include "belts/KeyPanelClip.h"
+
+#include "belts/VantorBeltClip.h"
+#include "core/SimulatorRoot.h"
+#include "core/UnitDriver.h"
+#include "platform/Behaviours.h"
+
+#include <charconv>
+
+namespace beltsim {
+
+namespace {
+
+// The fennick-family units keep authorisation state of their own, which an
+// eject resets.
+void clearFennickFamilyUnit(SimulatorRoot& root) {
+    const std::string& unit = root.riderMember.unitName;
+    if (unit != "unit_fennick" && unit != "unit_galdry") return;
+    auto* belt = dynamic_cast<VantorBeltClip*>(root.findChild("areaVantorDriver"));
+    if (!belt) return;
+    if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
+}
+
+// One row per belt. Other belts add their rows here as they land.
+const std::vector<KeyPanelRow>& keyPanelRows() {
+    static const std::vector<KeyPanelRow> rows = {
+        {.className = "VantorKeyPanelClip",
+         .beltId = "vantor",
+         .removeOnlyOnOwnBelt = true,
+         .outCue = "vantorDriverOutSound",
+         .resetParts = {{"areaVantorDriver/areaKeyOver", "none"},
+                        {"areaVantorDriver/areaKeyUnder", "none"},
+                        {"areaVantorDriver/areaUnit/0", "none", PanelPart::Move::stop, true},
+                        {"areaVantorDriver/metalKey", "none"},
+                        {"areaVantorDriver/animationScan2", "none"}},
+         .afterClear = clearFennickFamilyUnit},
+    };
+    return rows;
+}
+
+const bool registered = [] {
+    for (const KeyPanelRow& row : keyPanelRows()) {
+        BehaviourInfo info{.className = std::string(row.className),
+                           .children = {"activeButton", "removeButton"},
+                           .labels = {"none", "remove"},
+                           .cues = {std::string(row.outCue)}};
+        FactoryRegistrar(std::move(info), [&row] { return std::make_unique<KeyPanelClip>(row); });
+    }
+    return true;
+}();
+
+}  // namespace
+
+Clip* clipAtPath(Clip& root, std::string_view path) {
+    Clip* c = &root;
+    while (c && !path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        std::size_t index = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+        bool isIndex = ec == std::errc() && end == part.data() + part.size();
+        c = isIndex ? c->childAt(index) : c->findChild(part);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return c;
+}
+
+void movePanelPart(SimulatorRoot& root, const PanelPart& part) {
+    Clip* clip = clipAtPath(root, part.path);
+    if (!clip) return;
+    if (part.move == PanelPart::Move::play) clip->gotoAndPlay(part.label);
+    else clip->gotoAndStop(part.label);
+}
+
+KeyPanelClip::KeyPanelClip(const KeyPanelRow& row) : row_(row) {
+    addFrameScript(1, [this] { stop(); });
+    // removeButton exists on frame 2 only, a fresh instance each time.
+    addFrameScript(2, [this] {
+        stop();
+        if (Clip* remove = child("removeButton")) remove->onTap([this](const TapEvent&) { onRemoveButton(); });
+    });
+}
+
+void KeyPanelClip::onCreated() {
+    outSound_ = SimulatorRoot::of(*this).commonSound(row_.outCue);
+    // activeButton spans both states, so it is wired once.
+    if (Clip* active = child("activeButton")) {
+        active->onTap([this](const TapEvent&) {
+            if (Clip* menu = SimulatorRoot::of(*this).child("areaMenuList")) menu->gotoAndStop("active");
+        });
+    }
+}
+
+void KeyPanelClip::onRemoveButton() {
+    if (row_.removeOnlyOnOwnBelt && SimulatorRoot::of(*this).riderMember.henshinBelt != row_.beltId) return;
+    clearTembrilKey();
+}
+
+void KeyPanelClip::clearTembrilKey() { eject(Eject::withSound); }
+
+void KeyPanelClip::clearTembrilKeyNosound() { eject(Eject::silent); }
+
+void KeyPanelClip::eject(Eject kind) {
+    SimulatorRoot& root = SimulatorRoot::of(*this);
+    const bool withSound = kind == Eject::withSound;
+    root.stopAllSounds();
+    if (withSound && (root.riderMember.itemSelect.indriver || root.riderMember.metalIndriver)) {
+        outSound_.play();
+        for (const PanelPart& part : row_.keyInParts) movePanelPart(root, part);
+        if (row_.keyInReset) row_.keyInReset(root);
+    }
+    for (const PanelPart& part : row_.resetParts)
+        if (withSound || !part.isUnitStep) movePanelPart(root, part);
+    if (row_.beltReset) row_.beltReset(root);
+    root.numberPressKey = 1;
+    root.clearMemberData();
+    if (withSound && row_.afterClear) row_.afterClear(root);
+    gotoAndStop("none");
+}
+
+}  // namespace beltsim

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "belts/VantorBeltClip.h"
+#include "support/AppFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace beltsim::test {
+
+// The main screen with the vantor belt, and the gestures a person makes on it.
+class VantorBeltFixture : public AppFixture {
+protected:
+    // Long enough for every slot, lid and button sequence to reach its rest,
+    // short against a cue.
+    static constexpr double settleAnimationsMs = 400;
+
+    void SetUp() override { startOnMainScreen(); }
+
+    VantorBeltClip& belt() { return *dynamic_cast<VantorBeltClip*>(at("areaVantorDriver")); }
+
+    // The path of a part of the key in whichever slot shows it now.
+    std::string keyPath(const std::string& part = "baseTembril") {
+        const std::string over = "areaVantorDriver/areaKeyOver/areaTembrilkey/ridecard";
+        const std::string under = "areaVantorDriver/areaKeyUnder/areaTembrilkey/ridecard";
+        Clip* shown = app().findPath(over);
+        const std::string& key = shown && shown->shownOnStage() ? over : under;
+        return part.empty() ? key : key + "/" + part;
+    }
+    // A tap on the key's part, then time for the slots to move.
+    void tapKey(const std::string& part = "baseTembril") {
+        tap(keyPath(part));
+        wait(settleAnimationsMs);
+    }
+
+    void attachUnit(const std::string& unitName) {
+        belt().changeUnitDriver(unitName);
+        record().unitName = unitName;
+    }
+
+    // Selects the key and taps it up to the press step: with a plain unit
+    // scan, lid, ready; with an add-on unit the unit's authorisation stands in
+    // for the scan.
+    void bringToPress(const std::string& keyId) {
+        selectKeyForVantor(keyId);
+        tapKey();  // scan, or the lid with an add-on unit
+        if (!record().isAuthorize) record().isAuthorize = true;
+        if (!record().itemSelect.ready) tapKey();
+        tapKey();  // ready
+        ASSERT_TRUE(record().isReadyHenshin);
+    }
+    void transform(const std::string& keyId) {
+        bringToPress(keyId);
+        tapKey();
+        ASSERT_TRUE(record().isHenshin);
+        settle();
+    }
+
+    // The thessick key pushed in with its body, then completed with its metal button.
+    void transformThessick() {
+        bringToPress("thessick");
+        tapKey();
+        tap(keyPath("metalButton"));
+        ASSERT_TRUE(record().isHenshin);
+        wait(settleAnimationsMs);
+        settle();
+    }
+
+    // Starts the clock for starts().
+    void markNow() {
+        mark();
+        t0_ = headless().now();
+    }
+    // "cue@ms": every cue started since markNow(), with its start time after it.
+    std::vector<std::string> starts() {
+        std::vector<std::string> out;
+        const auto& lines = trace();
+        for (std::size_t i = mark_; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            std::size_t sp = l.find(' ');
+            if (l.compare(sp + 1, 6, "start ") != 0) continue;
+            double t = std::stod(l.substr(0, sp));
+            std::string cue = l.substr(sp + 7, l.find(' ', sp + 7) - (sp + 7));
+            out.push_back(cue + "@" + std::to_string(static_cast<long>(t - t0_)));
+        }
+        return out;
+    }
+    std::vector<std::string> playingCues() {
+        std::vector<std::string> out;
+        for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
+        return out;
+    }
+
+    double t0_ = 0;
+};
+
+}  // namespace beltsim::test

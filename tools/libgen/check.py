@@ -1,0 +1,252 @@
+"""Structural checks of a generated manifest: references, frame ranges and
+the fixed parts of the screen layout the code relies on. Each check returns
+a list of problems; an empty list means the library is sound."""
+
+from naming import card_item_names, menu_item_name
+
+# Fixed frame counts, classes and labels of the layout.
+#   symbol: (frames or None, class or None, {label: frame})
+FIXED = {
+    "SimulatorRoot": (11, "SimulatorRoot", {"vantor": 2, "mirel": 3, "quelm": 4, "olvatdriver": 5, "brennock": 6,
+                                            "calvenor": 7, "yorvaneShot": 8, "yorvaneSlash": 9, "dunmarr": 10,
+                                            "essavel": 11}),
+    "splash": (123, "SplashClip", {}),
+    "VantorBelt": (None, "VantorBeltClip", {}),
+    "VantorKeyOverSlot": (11, "VantorKeyOverSlotClip", {"none": 1, "show": 2, "authorize": 4, "ready": 7}),
+    "VantorKeyUnderSlot": (18, "VantorKeyUnderSlotClip", {"none": 1, "ready": 2, "active": 7, "finish": 13}),
+    "VantorKeyPanel": (2, "VantorKeyPanelClip", {"none": 1, "remove": 2}),
+    "UnitPanel": (2, "UnitPanelClip", {"none": 1, "remove": 2}),
+    "WeaponPanel": (2, "WeaponPanelClip", {"none": 1, "remove": 2}),
+    "KeyMenuPanel": (2, "KeyMenuPanelClip", {"none": 1, "active": 2}),
+    "KeyMenu": (10, "KeyMenuClip", {"main": 1, "other": 2, "auxilliary": 3, "super": 4, "special": 5, "legend": 6,
+                                    "legend2": 7, "ostrel": 8, "quelm": 9, "olvatcard": 10}),
+    "WeaponArea": (5, None, {"none": 1, "kestorbrandel": 2, "kestorshotgun": 3, "kestorarrow": 4,
+                             "quelmjacker": 5}),
+    "NoticePanel": (2, None, {"none": 1, "active": 2}),
+    "DeviceMenu": (4, None, {"none": 1, "active": 2, "unit": 3, "weapon": 4}),
+    "NetworkNotice": (2, None, {"none": 1, "active": 2}),
+    "ThessickMetalButton": (None, "ThessickMetalButtonClip", {"none": 1, "active": 2}),
+    "unit_fennick": (None, None, {"none": 1, "active": 2}),
+    "unit_galdry": (None, None, {"none": 1, "active": 2}),
+    "unit_vantor": (None, None, {"none": 1, "active": 2}),
+    "unit_vantorred": (None, None, {"none": 1, "active": 2}),
+    "unit_holmat": (None, None, {"none": 1, "active": 2}),
+    "olvatweapon_none": (1, None, {}),
+    "KeyPlaceholder": (1, None, {}),
+    "symClick": (None, None, {}),
+}
+
+# Instances the code finds by name: (symbol, child path, first frame, last frame).
+# A path "a/b" is the child b of the instance a; frames are those of the first part.
+INSTANCES = [
+    ("SimulatorRoot", "playButton", 1, 1),
+    ("SimulatorRoot", "areaNetwork", 1, 11),
+    ("SimulatorRoot", "areaVantorDriver", 2, 2),
+    ("SimulatorRoot", "areaForm", 2, 2),
+    ("SimulatorRoot", "displaySelectLumbrel", 2, 2),
+    ("SimulatorRoot", "displaySelectUnit", 2, 2),
+    ("SimulatorRoot", "displaySelectWeapon", 2, 2),
+    ("SimulatorRoot", "areaMirelDriver", 3, 3),
+    ("SimulatorRoot", "areaQuelmDriver", 4, 4),
+    ("SimulatorRoot", "areaOlvatDriver", 5, 5),
+    ("SimulatorRoot", "areaOlvatWeapon", 5, 5),
+    ("SimulatorRoot", "areaBrennockDriver", 6, 6),
+    ("SimulatorRoot", "areaCalvenorDriver", 7, 7),
+    ("SimulatorRoot", "areaYorvaneShotDriver", 8, 8),
+    ("SimulatorRoot", "areaYorvaneSlashDriver", 9, 9),
+    ("SimulatorRoot", "areaDunmarrDriver", 10, 10),
+    ("SimulatorRoot", "areaEssavelDriver", 11, 11),
+    ("SimulatorRoot", "areaWeapon", 2, 11),
+    ("SimulatorRoot", "areaNoti", 2, 11),
+    ("SimulatorRoot", "areaMenuOther", 2, 11),
+    ("SimulatorRoot", "areaMenuList", 2, 11),
+    ("SimulatorRoot", "beltArea", 2, 11),
+    ("SimulatorRoot", "areaSelectCore", 2, 11),
+    ("VantorBelt", "vantorBase", None, None),
+    ("VantorBelt", "areaUnit/unitDriver", None, None),
+    ("VantorBelt", "animationScan", None, None),
+    ("VantorBelt", "animationScan2", None, None),
+    ("VantorBelt", "impactButton", None, None),
+    ("VantorBelt", "metalKey", None, None),
+    ("VantorBelt", "areaKeyUnder", None, None),
+    ("VantorBelt", "areaKeyOver", None, None),
+    ("VantorKeyOverSlot", "areaTembrilkey", 1, 11),
+    ("VantorKeyUnderSlot", "areaTembrilkey", 1, 18),
+    ("WeaponArea", "kestorBrandel", 2, 2),
+    ("WeaponArea", "kestorShotgun/shotgun", 3, 3),
+    ("WeaponArea", "kestorArrow", 4, 4),
+    ("WeaponArea", "areaQuelmJacker", 5, 5),
+    ("KeyMenuPanel", "areaBuckle", 2, 2),
+    ("KeyMenuPanel", "closeAreaBuckle", 2, 2),
+    ("unit_fennick", "baseUnit/activeButton", None, None),
+    ("unit_fennick", "baseUnit/baseUnitButton", None, None),
+    ("unit_galdry", "baseUnit/activeButton", None, None),
+    ("unit_galdry", "baseUnit/baseUnitButton", None, None),
+]
+
+# (symbol, container path, symbol at index 0): containers whose first child the
+# code swaps for another clip must start with one.
+INDEX_ZERO = [
+    ("VantorKeyOverSlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("VantorKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("VantorBelt", "areaUnit", "unit_vantor"),
+    ("SimulatorRoot", "areaOlvatWeapon", "olvatweapon_none"),
+]
+
+KEY_CHILDREN = ["baseTembril", "areaLid", "activeButtonOver"]
+VARIANT_CHILDREN = {
+    "KeyClip": ["activeButton"],
+    "LidOnPressKeyClip": ["activeButton"],
+    "TaskelKeyClip": ["activeButton", "taskel/activeButton"],
+    "TaskelOnlyKeyClip": ["taskel/activeButton"],
+    "DialKeyClip": ["activeButton", "rotateButton"],
+    "MetalKeyClip": ["activeButton", "metalButton"],
+}
+
+
+def _index(symbols):
+    return {s["name"]: s for s in symbols}
+
+
+def _placement(sym, name):
+    for c in sym.get("children", []):
+        if c["name"] == name:
+            return c
+    return None
+
+
+def check_references(symbols):
+    """Every placement names an existing symbol; spans, keys, labels and stops
+    lie inside the frames; no symbol is defined twice."""
+    problems, seen = [], set()
+    index = {}
+    for s in symbols:
+        if s["name"] in seen:
+            problems.append(f"symbol {s['name']} is defined twice")
+        seen.add(s["name"])
+        index[s["name"]] = s
+    for s in symbols:
+        n, frames = s["name"], s.get("frames", 1)
+        for label, f in s.get("labels", {}).items():
+            if not 1 <= f <= frames:
+                problems.append(f"{n}: label {label}={f} is outside frames 1-{frames}")
+        for f in s.get("stops", []):
+            if not 1 <= f <= frames:
+                problems.append(f"{n}: stop {f} is outside frames 1-{frames}")
+        for c in s.get("children", []):
+            cname = c["name"] or "<unnamed>"
+            if c["symbol"] not in index:
+                problems.append(f"{n}: child {cname} uses the missing symbol {c['symbol']}")
+            if not 1 <= c["from"] <= c["to"] <= frames:
+                problems.append(f"{n}: child {cname} spans {c['from']}-{c['to']}, outside frames 1-{frames}")
+            for k in c.get("keys", []):
+                if not c["from"] <= k["f"] <= c["to"]:
+                    problems.append(f"{n}: child {cname} has a key on frame {k['f']} outside its span")
+        for sh in s.get("shapes", []):
+            if not 1 <= sh["from"] <= sh["to"] <= frames:
+                problems.append(f"{n}: a {sh['kind']} shape spans {sh['from']}-{sh['to']}, outside 1-{frames}")
+    return problems
+
+
+def _resolve(index, sym_name, path):
+    """The placement at the end of a child path, or None."""
+    sym = index.get(sym_name)
+    p = None
+    for part in path.split("/"):
+        if sym is None:
+            return None
+        p = _placement(sym, part)
+        if p is None:
+            return None
+        sym = index.get(p["symbol"])
+    return p
+
+
+def check_layout(symbols, key_ids, extra_key_ids, key_class, menu_pages):
+    """The fixed frame counts, classes, labels and instance names."""
+    problems = []
+    index = _index(symbols)
+    for name, (frames, cls, labels) in FIXED.items():
+        s = index.get(name)
+        if s is None:
+            problems.append(f"the layout's symbol {name} is missing")
+            continue
+        if frames is not None and s.get("frames", 1) != frames:
+            problems.append(f"{name} has {s.get('frames', 1)} frames, the layout fixes {frames}")
+        if cls is not None and s.get("class") != cls:
+            problems.append(f"{name} has class {s.get('class')}, the layout fixes {cls}")
+        for label, f in labels.items():
+            if s.get("labels", {}).get(label) != f:
+                problems.append(f"{name}: label {label} should be frame {f}")
+    for sym, path, first, last in INSTANCES:
+        p = _resolve(index, sym, path)
+        if p is None:
+            problems.append(f"{sym}: missing child {path}")
+            continue
+        top = _placement(index[sym], path.split("/")[0])
+        if first is not None and (top["from"], top["to"]) != (first, last):
+            problems.append(f"{sym}: child {path.split('/')[0]} spans {top['from']}-{top['to']}, "
+                            f"the layout fixes {first}-{last}")
+    for sym, path, child in INDEX_ZERO:
+        p = _resolve(index, sym, path)
+        inner = index.get(p["symbol"]) if p else None
+        kids = inner.get("children", []) if inner else []
+        if not kids or kids[0]["symbol"] != child:
+            problems.append(f"{sym}: {path} must hold a {child} at index 0")
+
+    # Keys: one symbol per id with its variant's class and children.
+    for key_id in key_ids + extra_key_ids:
+        s = index.get(key_id)
+        if s is None:
+            problems.append(f"key symbol {key_id} is missing")
+            continue
+        cls = key_class(key_id)
+        if s.get("class") != cls:
+            problems.append(f"key {key_id} has class {s.get('class')}, its variant is {cls}")
+        for path in KEY_CHILDREN + VARIANT_CHILDREN[cls]:
+            if _resolve(index, key_id, path) is None:
+                problems.append(f"key {key_id}: missing child {path}")
+        if cls == "TaskelOnlyKeyClip" and _placement(s, "activeButton"):
+            problems.append(f"key {key_id} must not have an activeButton of its own")
+        lid = _resolve(index, key_id, "areaLid")
+        if lid and index.get(lid["symbol"], {}).get("labels", {}).get("active") != 2:
+            problems.append(f"key {key_id}: its areaLid has no active sequence at frame 2")
+
+    # Menu pages: every roster key on exactly one category page, items on their page's frame.
+    menu = index.get("KeyMenu")
+    listed = {}
+    for frame, (label, button, kind, ids) in enumerate(menu_pages, start=1):
+        if len(ids) > 26:
+            problems.append(f"menu page {label} holds {len(ids)} items, more than fit")
+        names = card_item_names(ids) if kind == "card" else [menu_item_name(i) for i in ids]
+        for item_id, name in zip(ids, names):
+            if kind == "key":
+                listed.setdefault(item_id, []).append(label)
+            p = _placement(menu, name) if menu else None
+            if p is None:
+                problems.append(f"KeyMenu: missing item {name}")
+            elif (p["from"], p["to"]) != (frame, frame):
+                problems.append(f"KeyMenu: item {name} spans {p['from']}-{p['to']}, its page is frame {frame}")
+        if button and menu and _placement(menu, button) is None:
+            problems.append(f"KeyMenu: missing category button {button}")
+    for key_id in key_ids:
+        pages = listed.get(key_id, [])
+        if len(pages) != 1:
+            problems.append(f"key {key_id} is on {len(pages)} menu pages ({', '.join(pages) or 'none'})")
+    for key_id in set(listed) - set(key_ids):
+        problems.append(f"menu item {key_id} is not a roster key")
+    return problems
+
+
+def check_sounds(entries, cues, exists):
+    problems = []
+    names = {e["name"]: e for e in entries}
+    for cue in cues:
+        e = names.get(cue + "Class")
+        if e is None:
+            problems.append(f"cue {cue} has no sound")
+        elif not e.get("durationMs", 0) > 0:
+            problems.append(f"sound {e['name']} has no duration")
+        elif not exists(e["file"]):
+            problems.append(f"sound {e['name']}: {e['file']} is missing")
+    return problems

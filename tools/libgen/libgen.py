@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Generates the default asset library: manifest.json (clips from the Python
+sources in --assets, sounds for every cue in --cues), settings.json and
+sounds/*.mp3 in --out. Sounds are cached in --cache by recipe, so a rebuild
+only synthesises what changed. Outputs are replaced atomically."""
+
+import argparse
+import importlib
+import json
+import os
+import re
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True   # keep the source tree free of __pycache__
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import check  # noqa: E402
+import dsl  # noqa: E402
+import sounds  # noqa: E402
+
+SETTINGS = {"bannerUnitId": "beltsim-demo-banner", "probeUrl": "http://127.0.0.1:8080/probe"}
+STAGE = {"width": 1280, "height": 720}
+FRAME_RATE = 30
+CUE_NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_]*$")
+
+
+class GenError(Exception):
+    pass
+
+
+def load_assets(assets_dir):
+    """Imports every module of the asset sources and lets each one that has
+    a build(lib) add its symbols."""
+    sys.path.insert(0, os.path.abspath(assets_dir))
+    lib = dsl.Library()
+    modules = sorted(f[:-3] for f in os.listdir(assets_dir) if f.endswith(".py") and not f.startswith("_"))
+    loaded = {}
+    for name in modules:
+        loaded[name] = importlib.import_module(name)
+    for name, mod in loaded.items():
+        if hasattr(mod, "build"):
+            mod.build(lib)
+    return lib, loaded
+
+
+def read_cues(path):
+    cues, seen = [], set()
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            cue = line.strip()
+            if not cue or cue in seen:
+                continue
+            if not CUE_NAME.match(cue):
+                raise GenError(f"{path}:{n}: '{cue}' is not a cue name")
+            seen.add(cue)
+            cues.append(cue)
+    if not cues:
+        raise GenError(f"{path} lists no cues")
+    return cues
+
+
+def write_json(path, value, indent=None):
+    fd, tmp = tempfile.mkstemp(dir=os.path.dirname(path), prefix=".tmp-")
+    os.chmod(tmp, 0o644)
+    try:
+        with os.fdopen(fd, "w") as f:
+            json.dump(value, f, indent=indent, separators=(",", ":") if indent is None else None)
+            f.write("\n")
+        os.replace(tmp, path)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
+
+
+def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
+    t0 = time.monotonic()
+    lib, modules = load_assets(assets_dir)
+    symbols = lib.to_json()
+    cues = read_cues(cues_path)
+    os.makedirs(out_dir, exist_ok=True)
+    entries, fresh = sounds.build_sounds(cues, out_dir, cache_dir, jobs)
+
+    keydata = modules.get("keydata")
+    problems = check.check_references(symbols)
+    if keydata:
+        problems += check.check_layout(symbols, keydata.KEY_IDS, keydata.EXTRA_KEY_IDS, keydata.key_class,
+                                       keydata.MENU_PAGES)
+    else:
+        problems.append("the asset sources have no keydata module")
+    problems += check.check_sounds(entries, cues, lambda f: os.path.exists(os.path.join(out_dir, f)))
+    if problems:
+        raise GenError("the library does not match the layout:\n  " + "\n  ".join(problems))
+
+    manifest = {"format": 1, "frameRate": FRAME_RATE, "stage": STAGE, "root": "SimulatorRoot",
+                "symbols": symbols, "sounds": entries}
+    write_json(os.path.join(out_dir, "settings.json"), SETTINGS, indent=2)
+    write_json(os.path.join(out_dir, "manifest.json"), manifest)   # last: readers see a complete library
+    return {"symbols": len(symbols), "sounds": len(entries), "synthesised": fresh,
+            "seconds": time.monotonic() - t0}
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--assets", required=True, help="directory of the asset sources")
+    ap.add_argument("--cues", required=True, help="file with one cue name a line")
+    ap.add_argument("--out", required=True, help="library directory to write")
+    ap.add_argument("--cache", required=True, help="directory of cached sounds")
+    ap.add_argument("--jobs", type=int, default=None, help="parallel synthesis jobs (default: CPU count)")
+    args = ap.parse_args(argv)
+    try:
+        stats = generate(args.assets, args.cues, args.out, args.cache, args.jobs)
+    except (GenError, sounds.SoundError, dsl.LayoutError, OSError) as e:
+        print(f"libgen: error: {e}", file=sys.stderr)
+        return 1
+    print(f"libgen: {stats['symbols']} symbols, {stats['sounds']} sounds ({stats['synthesised']} new) "
+          f"in {stats['seconds']:.1f} s -> {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

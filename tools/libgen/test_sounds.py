@@ -1,0 +1,86 @@
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+from unittest import mock
+
+sys.dont_write_bytecode = True
+import sounds  # noqa: E402
+
+HAVE_TOOLS = all(shutil.which(t) for t in ("espeak-ng", "lame", "sox"))
+
+
+class LoopRecipeTest(unittest.TestCase):
+    LOOPS = ["vantorDriverAuthoriserLoopSound", "fennickDriverLoopSound", "ambrowWarningLoopSound",
+             "olvatLoopSound", "morbetChargeLoopSound", "bolgrimLoopFinishSound"]
+
+    def test_loops_join_without_a_jump(self):
+        for cue in self.LOOPS:
+            rec = sounds.loop_recipe(cue)
+            with self.subTest(cue=cue, recipe=rec):
+                self.assertTrue(1.0 <= rec["length"] <= 2.0)
+                for f in ("f1", "f2", "pulse"):
+                    periods = rec[f] * rec["length"]
+                    self.assertAlmostEqual(periods, round(periods), places=6)
+                    self.assertGreaterEqual(round(periods), 1)
+
+    def test_loops_differ(self):
+        recipes = {sounds.recipe_key(sounds.loop_recipe(c)) for c in self.LOOPS}
+        self.assertEqual(len(recipes), len(self.LOOPS))
+
+
+class WavTest(unittest.TestCase):
+    def test_streamed_header_reads_to_the_end(self):
+        # espeak-ng writes 0x7ffff000-ish sizes when streaming to stdout.
+        fmt = (b"fmt " + (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little")
+               + sounds.RATE.to_bytes(4, "little") + (sounds.RATE * 2).to_bytes(4, "little")
+               + (2).to_bytes(2, "little") + (16).to_bytes(2, "little"))
+        body = b"".join(v.to_bytes(2, "little", signed=True) for v in (0, 1000, -1000, 5))
+        wav = b"RIFF" + b"\xff\xff\xff\x7f" + b"WAVE" + fmt + b"data" + b"\xff\xff\xff\x7f" + body
+        self.assertEqual(list(sounds._wav_samples(wav)), [0, 1000, -1000, 5])
+
+    def test_wrong_format_is_refused(self):
+        with self.assertRaises(sounds.SoundError):
+            sounds._wav_samples(b"RIFF\0\0\0\0WAVX")
+
+
+@unittest.skipUnless(HAVE_TOOLS, "espeak-ng, lame and sox are needed")
+class BuildSoundsTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.out, self.cache = os.path.join(self.tmp, "out"), os.path.join(self.tmp, "cache")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def test_build_then_rebuild_from_cache(self):
+        cues = ["vantorDriverPressSound", "fennickDriverLoopSound"]
+        entries, fresh = sounds.build_sounds(cues, self.out, self.cache, jobs=2)
+        self.assertEqual(fresh, 2)
+        self.assertEqual([e["name"] for e in entries], ["vantorDriverPressSoundClass", "fennickDriverLoopSoundClass"])
+        loop = sounds.loop_recipe("fennickDriverLoopSound")
+        self.assertEqual(entries[1]["durationMs"], round(loop["length"] * 1000))
+        self.assertTrue(200 < entries[0]["durationMs"] < 3000, entries[0])
+        for e in entries:
+            with open(os.path.join(self.out, e["file"]), "rb") as f:
+                head = f.read(3)
+            self.assertTrue(head == b"ID3" or head[0] == 0xFF, head)
+
+        # A fresh library from the same cache synthesises nothing.
+        other = os.path.join(self.tmp, "other")
+        with mock.patch.object(sounds, "_synth_voice", side_effect=AssertionError("synthesised")), \
+                mock.patch.object(sounds, "_synth_loop", side_effect=AssertionError("synthesised")):
+            entries2, fresh2 = sounds.build_sounds(cues, other, self.cache, jobs=2)
+        self.assertEqual(fresh2, 2)   # copied from the cache
+        self.assertEqual(entries2, entries)
+
+        # Rebuilding in place copies nothing and drops the file of a cue no longer listed.
+        entries3, fresh3 = sounds.build_sounds(cues[:1], self.out, self.cache, jobs=2)
+        self.assertEqual(fresh3, 0)
+        self.assertEqual(entries3, entries[:1])
+        self.assertEqual(os.listdir(os.path.join(self.out, "sounds")), ["vantorDriverPressSound.mp3"])
+
+
+if __name__ == "__main__":
+    unittest.main()
