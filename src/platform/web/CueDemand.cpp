@@ -76,10 +76,11 @@ void CueDemand::placementsOn(const SymbolDef& def, int frame, std::vector<int>& 
             }
 }
 
-void CueDemand::compute(const Clip* root) {
+void CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
     data_.clear();
     if (!root || !root->symbol()) return;
     std::vector<int> needed = shared_;
+    needed.insert(needed.end(), extraNeeded.begin(), extraNeeded.end());
     const SymbolDef& rootDef = *root->symbol();
     addClassCues(rootDef.className, needed);
     placementsOn(rootDef, root->currentFrame(), needed);
@@ -102,7 +103,7 @@ void CueDemand::compute(const Clip* root) {
 
     std::vector<char> seen(library_.sounds().size(), 0);
     for (int s : needed)
-        if (!seen[s]) {
+        if (s >= 0 && static_cast<std::size_t>(s) < seen.size() && !seen[s]) {
             seen[s] = 1;
             data_.push_back(s);
             data_.push_back(static_cast<std::int32_t>(Tier::needed));

@@ -16,7 +16,8 @@ namespace beltsim {
 // can bring up (the classes of the clips in the tree and of everything their
 // symbols can place), the screen the play button leads to while the start
 // screen shows, the cues named after a clip in the tree (a key's own cues
-// start with its id), and the shared cues that are named after no clip.
+// start with its id), the shared cues that are named after no clip, and what
+// the caller adds (the selected key's cues, which may be another key's).
 // Nearby (decoded while the budget allows, evicted first): the class cues of
 // the other screens, in the order of the root's frames.
 class CueDemand {
@@ -24,8 +25,9 @@ public:
     enum class Tier : std::int32_t { nearby = 1, needed = 2 };
     explicit CueDemand(const Library& library);
 
-    // Pairs (sound index, tier), needed ones first.
-    void compute(const Clip* root);
+    // Pairs (sound index, tier), needed ones first. extraNeeded: sounds the
+    // app's own state says it can play next (the selected key's cues).
+    void compute(const Clip* root, const std::vector<int>& extraNeeded = {});
     const std::int32_t* data() const { return data_.data(); }
     int count() const { return static_cast<int>(data_.size() / 2); }
 

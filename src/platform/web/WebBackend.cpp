@@ -87,18 +87,20 @@ void WebApp::advance(double nowMs) {
 bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeMs) {
     if (!app_ || !app_->root()) return false;
     advance(nowMs);
+    Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::tap, pointerTimeMs};
     bool hit = app_->tapAt(Point{stageX, stageY});
-    delivery_ = Delivery{};
+    delivery_ = outer;
     return hit;
 }
 
 void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     if (!app_) return;
     advance(nowMs);
+    Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
     app_->sound().complete(handle);
-    delivery_ = Delivery{};
+    delivery_ = outer;
 }
 
 void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {

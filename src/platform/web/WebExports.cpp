@@ -1,5 +1,6 @@
 // The C API the page calls (web/host.js). Times are ms since start-up on the
 // page clock; audio times are seconds on the audio clock.
+#include "core/SimulatorRoot.h"
 #include "platform/web/WebBackend.h"
 
 #include <emscripten.h>
@@ -15,12 +16,35 @@ WebApp& web() {
     return instance;
 }
 
+// The selected key's cues as the roster gave them; some are another key's
+// (a family's shared finish, a borrowed authorise cue).
+std::vector<int> selectedKeyCues(const beltsim::Clip* root) {
+    std::vector<int> out;
+    const auto* r = dynamic_cast<const beltsim::SimulatorRoot*>(root);
+    if (!r) return out;
+    const beltsim::ItemSelect& s = r->riderMember.itemSelect;
+    for (const beltsim::SoundAsset* a : {&s.activeSound, &s.abilitySound, &s.henshinSound, &s.henshinAddSound,
+                                          &s.finishSound, &s.finishNameSound, &s.finishWeaponSound, &s.authorizeSound})
+        if (a->def()) out.push_back(static_cast<int>(a->def()->index));
+    return out;
+}
+
 std::string jsonEscaped(const std::string& s) {
     std::string out;
     for (char ch : s) {
         if (ch == '"' || ch == '\\') out += '\\';
         if (static_cast<unsigned char>(ch) < 0x20) continue;
         out += ch;
+    }
+    return out;
+}
+
+std::string childNames(const beltsim::Clip& c) {
+    std::string out;
+    for (const auto& ch : c.children()) {
+        if (ch->name().empty()) continue;
+        if (!out.empty()) out += ',';
+        out += "\"" + jsonEscaped(ch->name()) + "\"";
     }
     return out;
 }
@@ -68,7 +92,8 @@ EMSCRIPTEN_KEEPALIVE double beltsim_displayHash() { return web().displayList().h
 // Sound demand: pairs (sound index, tier).
 EMSCRIPTEN_KEEPALIVE int beltsim_computeDemand() {
     if (!web().app()) return 0;
-    web().cueDemand().compute(web().app()->root());
+    const beltsim::Clip* root = web().app()->root();
+    web().cueDemand().compute(root, selectedKeyCues(root));
     return web().cueDemand().count();
 }
 EMSCRIPTEN_KEEPALIVE const std::int32_t* beltsim_demandData() { return web().cueDemand().data(); }
@@ -87,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_clipState(const char* path) {
     out = "{\"frame\":" + std::to_string(c->currentFrame()) + ",\"label\":\"" + jsonEscaped(c->currentLabel()) +
           "\",\"playing\":" + (c->isPlaying() ? "true" : "false") + ",\"shown\":" +
           (c->shownOnStage() ? "true" : "false") + ",\"symbol\":\"" + jsonEscaped(c->symbolName()) +
-          "\",\"children\":" + std::to_string(c->numChildren()) + ",\"x\":" + number(r.x) +
+          "\",\"children\":" + std::to_string(c->numChildren()) + ",\"names\":[" + childNames(*c) + "],\"x\":" + number(r.x) +
           ",\"y\":" + number(r.y) + ",\"w\":" + number(r.w) + ",\"h\":" + number(r.h) + "}";
     return out.c_str();
 }

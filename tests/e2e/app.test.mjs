@@ -1,0 +1,282 @@
+// The web app in Debian's chromium, served by beltsim-serve.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import path from 'node:path';
+import {
+  appTime, clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  setProbe, sharedServer, soundEvents, startServer, stats, tap, waitForApp, writeTempFile,
+} from './support.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await sharedServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.stop();
+});
+
+describe('beltsim-serve', () => {
+  const rows = [
+    { name: 'page', path: '', type: /^text\/html/ },
+    { name: 'module', path: 'beltsim.js', type: /^text\/javascript/ },
+    { name: 'wasm', path: 'beltsim.wasm', type: /^application\/wasm$/ },
+    { name: 'web app manifest', path: 'manifest.webmanifest', type: /^application\/manifest\+json$/ },
+    { name: 'settings', path: 'settings.json', type: /^application\/json$/ },
+    { name: 'library manifest', path: 'library/manifest.json', type: /^application\/json$/ },
+  ];
+  for (const row of rows) {
+    it(`serves the ${row.name} with its type and the app-only policy`, async () => {
+      const r = await fetch(new URL(row.path, server.url));
+      assert.equal(r.status, 200);
+      assert.match(r.headers.get('content-type'), row.type);
+      const csp = r.headers.get('content-security-policy');
+      assert.match(csp, /default-src 'self'/);
+      assert.match(csp, /script-src 'self' 'wasm-unsafe-eval'/);
+      assert.doesNotMatch(csp, /unsafe-inline|\*/);
+    });
+  }
+
+  it('serves sounds as audio/mpeg', async () => {
+    const manifest = await (await fetch(new URL('library/manifest.json', server.url))).json();
+    assert.ok(manifest.sounds.length > 0);
+    const r = await fetch(new URL(`library/${manifest.sounds[0].file}`, server.url));
+    assert.equal(r.status, 200);
+    assert.equal(r.headers.get('content-type'), 'audio/mpeg');
+  });
+
+  it('answers the probe without caching and keeps files outside its roots out of reach', async () => {
+    const probe = await fetch(new URL('probe', server.url));
+    assert.ok(probe.status === 204 || probe.status === 200);
+    assert.equal(probe.headers.get('cache-control'), 'no-store');
+    for (const p of ['/../CMakeLists.txt', '/library/../../CMakeLists.txt', '/%2e%2e/%2e%2e/CMakeLists.txt', '/.hidden']) {
+      const r = await fetch(`${server.url.replace(/\/$/, '')}${p}`);
+      assert.equal(r.status, 404, p);
+    }
+  });
+});
+
+describe('start screen', () => {
+  it('ignores a play tap during the intro, accepts one once ready, and shows the main screen', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1&frames=1`);
+    const splash = await clip(page, 'playButton');
+    assert.ok(splash && splash.shown, 'the splash is on screen');
+    assert.ok(splash.frame < 84, `still in the intro (frame ${splash.frame})`);
+    assert.equal((await stats(page)).unlocked, false, 'no gesture yet');
+    await screenshot(page, '01-splash-intro');
+
+    await tap(page, 'playButton');
+    await page.waitForTimeout(300);
+    assert.equal((await clip(page, '.')).frame, 1, 'an early tap leaves the start screen on');
+    const unlocked = await stats(page);
+    assert.equal(unlocked.unlocked, true, 'the first gesture unlocks audio');
+    assert.equal(unlocked.audioState, 'running');
+
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    await waitForApp(page, () => window.beltsim.stats().tapCanSoundMs !== null);
+    await screenshot(page, '02-splash-ready');
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    const belt = await clip(page, 'areaVantorDriver');
+    assert.ok(belt && belt.shown, 'the main belt is on screen');
+    await waitForApp(page, () => window.beltsim.lines().some((l) => / start \S+ loops=\d+ tap=/.test(l)));
+    await page.waitForTimeout(500);
+    await screenshot(page, '03-main-screen');
+    const started = (await lines(page)).filter((l) => / start /.test(l));
+    assert.ok(started.length > 0 && started.every((l) => / tap=\d+\.\d$/.test(l)),
+      `the main screen's first cue comes from the tap: ${started.join(' | ')}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('shows the house banner at the top-right corner when a unit identifier is set', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    await waitForApp(page, () => window.beltsim.lines().some((l) => / banner /.test(l)));
+    const box = await page.locator('#banner').boundingBox();
+    assert.ok(box, 'the banner slot is shown');
+    assert.equal(Math.round(box.width), 320);
+    assert.equal(Math.round(box.height), 50);
+    assert.equal(Math.round(box.x + box.width), 1280);
+    assert.equal(Math.round(box.y), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('shows no banner and works the same without a unit identifier', async () => {
+    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: '', probeUrl: '' }));
+    const own = await startServer(['--settings', settings]);
+    try {
+      const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
+      await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+      assert.equal(await page.locator('#banner').isVisible(), false);
+      await tap(page, 'playButton');
+      await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+      assert.ok(!(await lines(page)).some((l) => / banner /.test(l)));
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      await own.stop();
+    }
+  });
+
+  it('letterboxes the stage on a phone held upright, and taps still reach their clips', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`, { viewport: { width: 390, height: 844 } });
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    const p = await page.evaluate(() => window.beltsim.locate('playButton'));
+    assert.ok(p.x > 0 && p.x < 390 && p.y > 0 && p.y < 844);
+    await screenshot(page, '04-portrait-splash');
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await page.waitForTimeout(300);
+    await screenshot(page, '05-portrait-main');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('network notice', () => {
+  it('appears when the probe fails and goes when it answers again', { timeout: 90000 }, async () => {
+    // A server of its own: the others keep answering their probes.
+    const own = await startServer(['--test-control']);
+    try {
+      await setProbe(own.url, 'fail');
+      const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
+      assert.equal((await clip(page, 'areaNetwork')).label, 'none', 'no notice before the first probe');
+      // The first probe goes out 5 s after start-up, then every 10 s.
+      await waitForApp(page, () => window.beltsim.clip('areaNetwork').label === 'active', undefined, 20000);
+      assert.ok((await clip(page, 'areaNetwork')).shown);
+      await screenshot(page, '06-network-notice');
+      await setProbe(own.url, 'ok');
+      await waitForApp(page, () => window.beltsim.clip('areaNetwork').label === 'none', undefined, 20000);
+      await screenshot(page, '07-network-back');
+      // The failing probe's own console line is the only error allowed here.
+      assert.deepEqual(errors.filter((e) => !/status of 503/.test(e)), []);
+      await page.close();
+    } finally {
+      await own.stop();
+    }
+  });
+  it('is left alone when the security policy refuses the probe address', { timeout: 60000 }, async () => {
+    // Another origin: the app's policy allows only its own, so the probe is refused, not failed.
+    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: '', probeUrl: 'http://127.0.0.2:9/probe' }));
+    const own = await startServer(['--settings', settings]);
+    try {
+      const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
+      await waitForApp(page, () => window.beltsim.now() > 6500, undefined, 20000);
+      assert.ok(errors.some((e) => /Content Security Policy/.test(e)), `the probe was refused: ${errors.join(' | ')}`);
+      assert.equal((await clip(page, 'areaNetwork')).label, 'none');
+      await page.close();
+    } finally {
+      await own.stop();
+    }
+  });
+});
+
+describe('cues by touch', () => {
+  it('plays the cues of a scenario of real taps in the order beltsim-trace gives', { timeout: 120000 }, async () => {
+    const file = path.join(paths.scenarios, 'TransformOnMainBelt.scn');
+    const expected = soundEvents(nativeTrace(file));
+    assert.ok(expected.filter((e) => e.startsWith('start ')).length >= 5, `a scenario with cues: ${expected.join(' | ')}`);
+
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1&captions=1`);
+    const shots = {
+      'displaySelectLumbrel/activeButton': '09-key-menu',
+      'areaMenuList/areaBuckle/menuItemLudrin': '10-key-picked',
+      'areaVantorDriver/areaKeyOver/areaTembrilkey/ridecard/baseTembril': '11-key-scan-with-captions',
+    };
+    const captions = [];
+    const end = await runScenario(page, readScenario('TransformOnMainBelt.scn'), async (tapped) => {
+      if (!shots[tapped]) return;
+      await page.waitForTimeout(400);
+      captions.push(...await page.locator('#captions div').allTextContents());
+      await screenshot(page, shots[tapped]);
+      delete shots[tapped];
+    });
+    assert.ok(captions.includes('vantorDriverAuthoriserScanSound'), `captions name the cues: ${captions.join(', ')}`);
+    assert.ok((await appTime(page)) >= end);
+    await screenshot(page, '12-after-eject');
+    const web = await lines(page);
+    assert.deepEqual(soundEvents(web), expected);
+
+    // Chained cues carry their gap on the audio clock, tapped ones their delay.
+    const chained = web.filter((l) => / start .* gap=/.test(l));
+    assert.ok(chained.length >= 1, 'some cue started at another one\'s end');
+    for (const l of chained) assert.ok(Number(/gap=([\d.]+)/.exec(l)[1]) <= 3, l);
+    assert.ok(web.some((l) => / start .* tap=/.test(l)));
+    assert.equal((await stats(page)).late, 0, 'every cue was decoded before it was asked for');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('opens the key menu from the key panel and shows the picked key in the belt\'s slot', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await page.waitForTimeout(300);
+    assert.equal((await clip(page, 'areaMenuList')).label, 'none');
+    await tap(page, 'displaySelectLumbrel/activeButton');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+    await page.waitForTimeout(300);
+    await screenshot(page, '08-key-menu-open');
+    await tap(page, 'areaMenuList/areaBuckle/menuItemLudrin');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'none');
+    const key = await clip(page, 'areaVantorDriver/areaKeyOver/areaTembrilkey/ridecard');
+    assert.ok(key && key.symbol === 'ludrin', `the ludrin key is in the slot: ${JSON.stringify(key)}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('turns each finger of a multi-touch into its own tap', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    // During the intro the splash ignores taps, so only the ripples come.
+    const splash = await clip(page, 'playButton');
+    assert.ok(splash.frame < 70);
+    const a = await page.evaluate(() => window.beltsim.locate('playButton'));
+    const before = (await clip(page, '.')).children;
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchStart',
+      touchPoints: [{ x: a.x - 40, y: a.y, id: 1 }, { x: a.x + 40, y: a.y, id: 2 }],
+    });
+    const during = (await clip(page, '.')).children;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    assert.equal(during - before, 2, 'one ripple per finger');
+    await page.waitForTimeout(600);
+    assert.equal((await clip(page, '.')).children, before, 'each ripple goes after 400 ms');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('offline', () => {
+  it('starts from its cache after the first visit when the network is away', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    await waitForApp(page, () => window.beltsim.stats().soundsFetchedMs !== null);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitForApp(page, async () => {
+      const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('beltsim-')));
+      const manifest = await (await fetch('library/manifest.json')).json();
+      const last = new URL(`library/${manifest.sounds[manifest.sounds.length - 1].file}`, location.href);
+      return Boolean(await cache.match('beltsim.wasm')) && Boolean(await cache.match(last));
+    }, undefined, 30000);
+    await browser.context.setOffline(true);
+    try {
+      await page.reload();
+      await waitForApp(page, () => window.beltsim && window.beltsim.stats().splashDrawnMs !== null, undefined, 20000);
+      await waitForApp(page, () => window.beltsim.stats().soundsFetchedMs !== null);
+      const s = await stats(page);
+      assert.equal(s.failed, 0, 'every sound came from the cache');
+      await screenshot(page, '13-offline-splash');
+    } finally {
+      await browser.context.setOffline(false);
+    }
+    assert.deepEqual(errors.filter((e) => !/probe|ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
+    await page.close();
+  });
+});

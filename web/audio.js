@@ -1,0 +1,442 @@
+// Web Audio playback of the library's cues.
+//
+// Every cue's compressed bytes are fetched up front; only the cues the screen
+// on show and the selected key can play are kept decoded (the "needed" tier,
+// told by the C++ side), plus the other screens' cues while they fit in a
+// share of the budget ("nearby"). Cues decode at their own sample rate, not
+// the output's, which more than halves what voice cues hold.
+//
+// Chains are gapless: a completion is delivered to C++ a little before the
+// cue ends on the audio clock (the lookahead), and a cue started during that
+// delivery is scheduled at the exact end of its predecessor. A stop of such a
+// successor also silences the rest of its predecessor.
+
+const tier = { none: 0, nearby: 1, needed: 2 };
+
+// The sample rate of an MPEG audio stream, from its first frame header.
+function mp3SampleRate(bytes) {
+  const b = new Uint8Array(bytes);
+  let i = 0;
+  if (b.length > 10 && b[0] === 0x49 && b[1] === 0x44 && b[2] === 0x33) {
+    i = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
+  }
+  const rates = { 3: [44100, 48000, 32000], 2: [22050, 24000, 16000], 0: [11025, 12000, 8000] };
+  for (const end = Math.min(b.length - 4, i + 8192); i < end; ++i) {
+    if (b[i] !== 0xff || (b[i + 1] & 0xe0) !== 0xe0) continue;
+    const version = (b[i + 1] >> 3) & 3, layer = (b[i + 1] >> 1) & 3, rateIndex = (b[i + 2] >> 2) & 3;
+    if (version === 1 || layer === 0 || rateIndex === 3) continue;
+    return rates[version][rateIndex];
+  }
+  return 0;
+}
+
+// Samples an MP3 decoder puts before the first sample of the source: the
+// encoder's delay (LAME writes it into its Info tag; without the tag it is
+// LAME's default of 576) plus the decoder's own 529.
+function mp3LeadSamples(bytes) {
+  const b = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 4096));
+  for (let i = 0; i + 200 < b.length; ++i) {
+    if (b[i] !== 0x4c || b[i + 1] !== 0x41 || b[i + 2] !== 0x4d || b[i + 3] !== 0x45) continue;  // "LAME"
+    const tag = String.fromCharCode(...b.subarray(Math.max(0, i - 120), i));
+    if (!/Xing|Info/.test(tag)) continue;
+    return ((b[i + 21] << 4) | (b[i + 22] >> 4)) + 529;
+  }
+  return 576 + 529;
+}
+
+// The decoded cue cut to the source's own samples: decoders keep the codec's
+// delay at the start and its padding at the end, which would put some 70 ms
+// of silence between two chained cues. The library gives each cue's length.
+function trimmed(ctx, buffer, durationMs, bytes) {
+  const length = Math.round((durationMs / 1000) * buffer.sampleRate);
+  const excess = buffer.length - length;
+  if (length <= 0 || excess <= 32) return buffer;
+  const lead = Math.min(excess, mp3LeadSamples(bytes));
+  const out = ctx.createBuffer(buffer.numberOfChannels, length, buffer.sampleRate);
+  for (let c = 0; c < buffer.numberOfChannels; ++c)
+    out.copyToChannel(buffer.getChannelData(c).subarray(lead, lead + length), c);
+  return out;
+}
+
+export class AudioEngine {
+  constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
+    onComplete, onStarted }) {
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    this.ctx = new Ctx({ latencyHint: 'interactive' });
+    this.out = this.ctx.createGain();
+    this.out.connect(this.ctx.destination);
+    if (navigator.audioSession) {
+      try { navigator.audioSession.type = 'playback'; } catch (e) { /* not allowed here */ }
+    }
+    this.baseUrl = baseUrl;
+    this.budgetBytes = budgetBytes;
+    this.nearbyShare = nearbyShare;
+    this.lookahead = lookaheadMs / 1000;
+    this.onComplete = onComplete;
+    this.onStarted = onStarted;
+    this.sounds = sounds.map((s, index) => ({
+      index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
+      bytes: null, fetching: false, buffer: null, decoding: false, failed: false,
+      tier: tier.none, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
+    }));
+    this.active = new Map();  // C++ handle -> play
+    this.tails = [];          // plays whose completion went out early, still sounding
+    this.delivering = null;
+    this.offline = new Map();  // sample rate -> OfflineAudioContext used to decode at that rate
+    this.decodingCount = 0;
+    this.fetchingCount = 0;
+    this.fetched = 0;
+    this.timer = 0;
+    this.hiddenSuspend = false;
+    this.stats = {
+      decodedBytes: 0, peakDecodedBytes: 0, compressedBytes: 0, decodes: 0, evictions: 0,
+      plays: 0, late: 0, lateCues: [], lateWaitMs: [], tapDelays: [], gaps: [], marginsMs: [], failed: 0,
+    };
+    this.ctx.addEventListener('statechange', () => this.poll());
+  }
+
+  // --- loading -------------------------------------------------------------
+
+  // Fetches every cue's compressed bytes, needed ones first.
+  loadAll(onProgress, concurrency = 6) {
+    this.onProgress = onProgress;
+    return new Promise((resolve) => {
+      this.loadDone = resolve;
+      for (let i = 0; i < concurrency; ++i) this.fetchNext();
+      if (this.sounds.length === 0) resolve();
+    });
+  }
+
+  pickFetch() {
+    let best = null, bestRank = -1;
+    for (const s of this.sounds) {
+      if (s.bytes || s.fetching || s.failed) continue;
+      const rank = s.urgent ? 3 : s.tier;
+      if (rank > bestRank) { best = s; bestRank = rank; if (rank === 3) break; }
+    }
+    return best;
+  }
+
+  fetchNext() {
+    const s = this.pickFetch();
+    if (!s) {
+      if (this.fetchingCount === 0 && this.loadDone) { this.loadDone(); this.loadDone = null; }
+      return;
+    }
+    s.fetching = true;
+    ++this.fetchingCount;
+    fetch(new URL(s.file, this.baseUrl))
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))))
+      .then((bytes) => {
+        s.bytes = bytes;
+        this.stats.compressedBytes += bytes.byteLength;
+      })
+      .catch((err) => {
+        console.warn(`beltsim: sound ${s.file} could not be loaded (${err.message})`);
+        this.fail(s);
+      })
+      .finally(() => {
+        s.fetching = false;
+        --this.fetchingCount;
+        ++this.fetched;
+        if (this.onProgress) this.onProgress(this.fetched, this.sounds.length);
+        this.decodeNext();
+        this.fetchNext();
+      });
+  }
+
+  fail(s) {
+    s.failed = true;
+    ++this.stats.failed;
+    // Plays waiting for it go on as silence of the cue's length, so chains go on.
+    const waiters = s.waiters;
+    s.waiters = [];
+    for (const p of waiters) this.schedule(p);
+  }
+
+  estimatedBytes(s) {
+    const rate = s.bytes ? mp3SampleRate(s.bytes) || this.ctx.sampleRate : this.ctx.sampleRate;
+    return Math.ceil((s.durationMs / 1000) * rate) * 4;
+  }
+
+  pickDecode() {
+    let best = null, bestRank = 0;
+    const nearbyRoom = this.budgetBytes * this.nearbyShare - this.stats.decodedBytes;
+    for (const s of this.sounds) {
+      if (!s.bytes || s.buffer || s.decoding || s.failed) continue;
+      let rank = s.urgent ? 3 : s.tier;
+      if (rank === tier.nearby && this.estimatedBytes(s) > nearbyRoom) rank = 0;
+      if (rank > bestRank) { best = s; bestRank = rank; if (rank === 3) break; }
+    }
+    return best;
+  }
+
+  decodeNext() {
+    while (this.decodingCount < 3) {
+      const s = this.pickDecode();
+      if (!s) return;
+      this.decode(s);
+    }
+  }
+
+  decoderFor(bytes) {
+    const rate = mp3SampleRate(bytes);
+    if (!rate || rate === this.ctx.sampleRate) return this.ctx;
+    let ctx = this.offline.get(rate);
+    if (!ctx) {
+      const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      try { ctx = new Offline(1, 1, rate); } catch (e) { ctx = this.ctx; }
+      this.offline.set(rate, ctx);
+    }
+    return ctx;
+  }
+
+  decode(s) {
+    s.decoding = true;
+    ++this.decodingCount;
+    const copy = s.bytes.slice(0);  // decoding detaches the bytes it is given
+    const decoder = this.decoderFor(s.bytes);
+    const decoded = new Promise((resolve, reject) => {
+      const p = decoder.decodeAudioData(copy, resolve, reject);
+      if (p && p.catch) p.catch(reject);
+    });
+    decoded.then((decodedBuffer) => {
+      const buffer = trimmed(this.ctx, decodedBuffer, s.durationMs, s.bytes);
+      s.buffer = buffer;
+      s.size = buffer.length * buffer.numberOfChannels * 4;
+      this.stats.decodedBytes += s.size;
+      this.stats.peakDecodedBytes = Math.max(this.stats.peakDecodedBytes, this.stats.decodedBytes);
+      ++this.stats.decodes;
+      s.urgent = false;
+      const waiters = s.waiters;
+      s.waiters = [];
+      for (const p of waiters) {
+        this.stats.lateWaitMs.push(performance.now() - p.askedAt);
+        this.schedule(p);
+      }
+      this.evict();
+    }, (err) => {
+      console.warn(`beltsim: sound ${s.file} could not be decoded (${err && err.message})`);
+      this.fail(s);
+    }).finally(() => {
+      s.decoding = false;
+      --this.decodingCount;
+      this.decodeNext();
+      if (this.onDecoded) this.onDecoded();
+    });
+  }
+
+  // Drops decoded cues nothing on screen can play; past the budget, also the
+  // nearby ones, least recently used first.
+  evict() {
+    const drop = (s) => {
+      this.stats.decodedBytes -= s.size;
+      s.buffer = null;
+      s.size = 0;
+      ++this.stats.evictions;
+    };
+    for (const s of this.sounds) if (s.buffer && s.tier === tier.none && !s.playing && !s.urgent) drop(s);
+    if (this.stats.decodedBytes <= this.budgetBytes) return;
+    const nearby = this.sounds.filter((s) => s.buffer && s.tier === tier.nearby && !s.playing)
+      .sort((a, b) => a.lastUsed - b.lastUsed);
+    for (const s of nearby) {
+      if (this.stats.decodedBytes <= this.budgetBytes * this.nearbyShare) break;
+      drop(s);
+    }
+  }
+
+  // Pairs (sound index, tier) from the C++ side.
+  setDemand(pairs) {
+    for (const s of this.sounds) s.tier = tier.none;
+    for (let i = 0; i + 1 < pairs.length; i += 2) {
+      const s = this.sounds[pairs[i]];
+      if (s) s.tier = pairs[i + 1];
+    }
+    this.evict();
+    this.decodeNext();
+  }
+
+  // True when every needed cue is decoded (or can't be).
+  neededReady() {
+    return this.sounds.every((s) => s.tier !== tier.needed || s.buffer || s.failed);
+  }
+
+  // --- playback ------------------------------------------------------------
+
+  start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line) {
+    const s = this.sounds[index];
+    if (!s) return;
+    s.lastUsed = performance.now();
+    ++this.stats.plays;
+    const play = {
+      handle, s, startMs, repeatCount, line, askedAt: performance.now(),
+      chainEnd: chainEndSec >= 0 ? chainEndSec : -1,
+      pred: chainEndSec >= 0 ? this.delivering : null,
+      src: null, endAt: 0, state: 'waiting',
+    };
+    this.active.set(handle, play);
+    if (s.buffer || s.failed) {
+      this.schedule(play);
+      return;
+    }
+    // Asked for before it was ready: decode it first, ahead of everything else.
+    ++this.stats.late;
+    if (this.stats.lateCues.length < 200) this.stats.lateCues.push(s.cue);
+    s.urgent = true;
+    s.waiters.push(play);
+    if (!s.bytes && !s.fetching) this.fetchNext();
+    this.decodeNext();
+  }
+
+  schedule(play) {
+    if (play.state !== 'waiting') return;
+    const ctx = this.ctx, s = play.s;
+    const now = ctx.currentTime;
+    let when = now;
+    if (play.chainEnd >= 0) {
+      when = Math.max(play.chainEnd, now);
+      const gap = (when - play.chainEnd) * 1000;
+      this.stats.gaps.push(gap);
+      if (play.line) play.line.gap = gap;
+    }
+    const times = Math.max(1, play.repeatCount);
+    const offset = Math.max(0, play.startMs / 1000);
+    if (s.buffer) {
+      const duration = s.buffer.duration;
+      const total = Math.max(0, duration * times - offset);
+      const src = ctx.createBufferSource();
+      src.buffer = s.buffer;
+      src.connect(this.out);
+      if (times > 1) src.loop = true;
+      src.start(when, times > 1 ? offset % duration : Math.min(offset, duration));
+      src.stop(when + total);
+      ++s.playing;
+      src.onended = () => {
+        if (play.src === src) {
+          play.src = null;
+          --s.playing;
+          src.disconnect();
+        }
+      };
+      play.src = src;
+      play.endAt = when + total;
+    } else {
+      // A cue that can't sound still lasts as long as the library says.
+      play.endAt = when + Math.max(0, (s.durationMs / 1000) * times - offset);
+    }
+    play.state = 'scheduled';
+    if (this.onStarted) this.onStarted(play);
+    // Inside a delivery the running poll picks it up; never deliver re-entrantly.
+    if (!this.polling) this.armTimer(now);
+  }
+
+  stop(handle) {
+    const play = this.active.get(handle);
+    if (!play) return;
+    this.active.delete(handle);
+    this.silence(play);
+    if (play.state === 'waiting') play.s.waiters = play.s.waiters.filter((p) => p !== play);
+    play.state = 'stopped';
+    // A cue started at its predecessor's end takes that predecessor's last
+    // moments with it: a stop cancels both.
+    if (play.pred) this.silence(play.pred);
+  }
+
+  silence(play) {
+    const src = play.src;
+    if (!src) return;
+    play.src = null;
+    --play.s.playing;
+    try { src.stop(); } catch (e) { /* already stopped */ }
+    src.disconnect();
+  }
+
+  // Delivers the completions due within the lookahead, earliest end first.
+  poll() {
+    if (this.polling) return;
+    this.polling = true;
+    const now = this.ctx.currentTime;
+    try {
+      for (let guard = 0; guard < 1000; ++guard) {
+        let due = null;
+        for (const p of this.active.values())
+          if (p.state === 'scheduled' && p.endAt - now <= this.lookahead && (!due || p.endAt < due.endAt)) due = p;
+        if (!due) break;
+        this.active.delete(due.handle);
+        due.state = 'delivered';
+        this.stats.marginsMs.push((due.endAt - now) * 1000);
+        if (this.stats.marginsMs.length > 5000) this.stats.marginsMs.splice(0, 1000);
+        if (due.endAt > now) this.tails.push(due);
+        this.delivering = due;
+        try {
+          this.onComplete(due.handle, due.endAt);
+        } finally {
+          this.delivering = null;
+        }
+      }
+      if (this.tails.length) this.tails = this.tails.filter((p) => p.endAt > now && p.src);
+    } finally {
+      this.polling = false;
+    }
+    this.armTimer(now);
+  }
+
+  armTimer(now) {
+    clearTimeout(this.timer);
+    this.timer = 0;
+    if (this.ctx.state !== 'running') return;
+    let next = Infinity;
+    for (const p of this.active.values()) if (p.state === 'scheduled') next = Math.min(next, p.endAt - this.lookahead);
+    if (next === Infinity) return;
+    // Wake a little early: timers fire late, never early.
+    const delayMs = Math.max(0, (next - now) * 1000 - 4);
+    if (delayMs < 3e6) this.timer = setTimeout(() => this.poll(), delayMs);
+  }
+
+  // --- phones: unlock, hide, interruptions ---------------------------------
+
+  // Called from a user gesture: lets the context run (the first gesture
+  // unlocks audio on phones) and resumes it after an interruption.
+  unlock() {
+    if (this.hiddenSuspend) return;
+    if (this.ctx.state !== 'running') this.ctx.resume().catch(() => {});
+    if (!this.unlocked) {
+      this.unlocked = true;
+      const b = this.ctx.createBuffer(1, 1, this.ctx.sampleRate);
+      const src = this.ctx.createBufferSource();
+      src.buffer = b;
+      src.connect(this.out);
+      src.start();
+    }
+  }
+
+  setHidden(hidden) {
+    this.hiddenSuspend = hidden;
+    if (hidden) {
+      if (this.ctx.state === 'running') this.ctx.suspend().catch(() => {});
+    } else if (this.unlocked) {
+      this.ctx.resume().catch(() => {});
+    }
+  }
+
+  snapshot() {
+    const st = this.stats;
+    const held = this.sounds.filter((s) => s.buffer);
+    return {
+      ...st,
+      decodedCount: held.length,
+      neededCount: this.sounds.filter((s) => s.tier === tier.needed).length,
+      nearbyCount: this.sounds.filter((s) => s.tier === tier.nearby).length,
+      soundsTotal: this.sounds.length,
+      soundsFetched: this.fetched,
+      budgetBytes: this.budgetBytes,
+      fullDecodeBytesAtOutputRate: this.sounds.reduce((n, s) => n + Math.ceil(s.durationMs / 1000 * this.ctx.sampleRate) * 4, 0),
+      audioState: this.ctx.state,
+      unlocked: Boolean(this.unlocked),
+      sampleRate: this.ctx.sampleRate,
+      baseLatency: this.ctx.baseLatency,
+      outputLatency: this.ctx.outputLatency,
+      lookaheadMs: this.lookahead * 1000,
+    };
+  }
+}

@@ -1,0 +1,283 @@
+// The page: loads the settings, the library and the WebAssembly module, and
+// runs the app's event loop from the page clock, its drawing from animation
+// frames, its taps from pointer events and its cues through Web Audio.
+
+import createBeltsim from './beltsim.js';
+import { AudioEngine } from './audio.js';
+import { Banner } from './ads.js';
+import { Probe } from './net.js';
+import { Stage } from './stage.js';
+import { Trace } from './trace.js';
+
+const params = new URLSearchParams(location.search);
+const traceMode = params.get('trace') === '1';
+const framesMode = params.get('frames') === '1';
+const libraryUrl = new URL('library/', location.href);
+const el = (id) => document.getElementById(id);
+
+// Times in ms since navigation started.
+const marks = {
+  manifestLoadedMs: null, moduleReadyMs: null, libraryReadMs: null, startedMs: null, splashDrawnMs: null,
+  splashReadyMs: null, neededDecodedMs: null, tapCanSoundMs: null, soundsFetchedMs: null,
+};
+
+function showProblem(text) {
+  const box = el('loading');
+  box.hidden = false;
+  box.classList.add('problem');
+  box.querySelector('.text').textContent = text;
+}
+
+async function fetchText(url, what) {
+  const r = await fetch(url);
+  if (!r.ok) throw new Error(`${what}: HTTP ${r.status}`);
+  return r.text();
+}
+
+async function loadSettings() {
+  let settings = {};
+  try {
+    const r = await fetch('settings.json');
+    if (r.ok) settings = JSON.parse(await r.text());
+  } catch (e) {
+    console.warn(`beltsim: settings.json is unusable (${e.message}); using the defaults`);
+  }
+  // The default probe is the server's own probe endpoint.
+  const probe = typeof settings.probeUrl === 'string' && settings.probeUrl !== '' ? settings.probeUrl : 'probe';
+  let probeUrl = probe;
+  try { probeUrl = new URL(probe, location.href).href; } catch (e) { /* left as written: C++ reports it */ }
+  return { bannerUnitId: typeof settings.bannerUnitId === 'string' ? settings.bannerUnitId : '', probeUrl };
+}
+
+function registerServiceWorker() {
+  if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
+}
+
+async function boot() {
+  // The host's parts exist once the library is read; the module, which only
+  // calls them after that, loads meanwhile.
+  let audio = null, trace = null, probe = null, banner = null;
+  const host = {
+    soundStart(handle, index, startMs, repeatCount, chainEndSec, chainFrom, t, tapDelayMs) {
+      const s = audio.sounds[index];
+      const line = trace.add(t, `start ${s ? s.cue : `#${index}`} loops=${repeatCount}`);
+      if (tapDelayMs >= 0) {
+        line.tap = tapDelayMs;
+        audio.stats.tapDelays.push(tapDelayMs);
+      }
+      audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line);
+    },
+    soundStop(handle) { audio.stop(handle); },
+    traceLine(t, body) { trace.add(t, body); },
+    warning(text) { console.warn(`beltsim: ${text}`); },
+    httpLoad(id, url) { probe.load(id, url); },
+    httpAbandon(id) { probe.abandon(id); },
+    adsInitialise() { return banner.initialise(); },
+    adsShowBanner(width, height, unitId) { return banner.show(width, height, unitId); },
+  };
+  const modulePromise = createBeltsim({ host }).then((m) => {
+    marks.moduleReadyMs = performance.now();
+    return m;
+  });
+  modulePromise.catch(() => {});  // reported where it is awaited
+  const [settings, manifestText] = await Promise.all([
+    loadSettings(),
+    fetchText(new URL('manifest.json', libraryUrl), 'library/manifest.json'),
+  ]);
+  marks.manifestLoadedMs = performance.now();
+  const manifest = JSON.parse(manifestText);
+
+  const canvas = el('stage');
+  const tracePanel = el('trace');
+  const stage = new Stage(canvas, manifest);
+  trace = new Trace(tracePanel, el('captions'));
+  if (traceMode) tracePanel.hidden = false;
+
+  let mod = null;
+  let t0 = performance.now();
+  const now = () => performance.now() - t0;
+
+  audio = new AudioEngine({
+    sounds: manifest.sounds || [],
+    baseUrl: libraryUrl,
+    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
+    lookaheadMs: Number(params.get('lookahead') || 80),
+    onComplete: (handle, endSec) => mod._beltsim_soundComplete(handle, endSec, now()),
+    onStarted: (play) => {
+      trace.caption(play.s.cue);
+      if (play.line && play.line.gap !== null) trace.pendingGap = true;
+    },
+  });
+  probe = new Probe((id, result) => {
+    mod._beltsim_httpOutcome(id, result, now());
+  });
+  banner = new Banner(el('banner'));
+
+  mod = await modulePromise;
+
+  const withStrings = (strings, fn) => {
+    const ptrs = strings.map((s) => {
+      const n = mod.lengthBytesUTF8(s) + 1;
+      const p = mod._malloc(n);
+      mod.stringToUTF8(s, p, n);
+      return p;
+    });
+    try { return fn(...ptrs); } finally { ptrs.forEach((p) => mod._free(p)); }
+  };
+  const clipState = (path) => withStrings([path], (p) => JSON.parse(mod.UTF8ToString(mod._beltsim_clipState(p))));
+
+  const loaded = withStrings([manifestText, JSON.stringify(settings)], (m, s) => mod._beltsim_load(m, s, framesMode ? 1 : 0));
+  marks.libraryReadMs = performance.now();
+  if (!loaded) {
+    showProblem('The sound and picture library could not be read.');
+    return;
+  }
+  t0 = performance.now();
+  if (!mod._beltsim_start(0)) {
+    showProblem('The library has no root clip.');
+    return;
+  }
+  marks.startedMs = performance.now();
+
+  // Which cues to hold decoded follows what is on screen.
+  let demandKey = '';
+  let lastDemand = 0;
+  const refreshDemand = () => {
+    lastDemand = performance.now();
+    const n = mod._beltsim_computeDemand();
+    const pairs = mod.HEAP32.subarray(mod._beltsim_demandData() >> 2, (mod._beltsim_demandData() >> 2) + n * 2);
+    let h = n;
+    for (let i = 0; i < pairs.length; ++i) h = (Math.imul(h, 31) + pairs[i]) | 0;
+    const key = `${n}:${h}`;
+    if (key === demandKey) return;
+    demandKey = key;
+    audio.setDemand(Array.from(pairs));
+  };
+  refreshDemand();
+
+  const loading = el('loading');
+  const loadingText = loading.querySelector('.text');
+  const loadingFill = loading.querySelector('.fill');
+  loadingText.textContent = 'Loading sounds';
+  let progress = null;
+  audio.loadAll((done, total) => {
+    // Drawn once a frame, not once a file.
+    if (!progress) requestAnimationFrame(() => {
+      loadingFill.style.width = `${Math.round((progress.done / Math.max(1, progress.total)) * 100)}%`;
+      loadingText.textContent = `Loading sounds ${progress.done} / ${progress.total}`;
+      progress = null;
+    });
+    progress = { done, total };
+  }).then(() => {
+    marks.soundsFetchedMs = performance.now();
+    // Registered once the page's own loads are done, so its caching doesn't compete with them.
+    registerServiceWorker();
+  });
+
+  const checkReady = () => {
+    if (!loading.hidden && marks.soundsFetchedMs !== null && marks.neededDecodedMs !== null) loading.hidden = true;
+    if (marks.tapCanSoundMs !== null) return;
+    if (marks.splashReadyMs === null) {
+      const splash = clipState('playButton');
+      if (splash && splash.frame >= 84) marks.splashReadyMs = performance.now();
+    }
+    if (marks.neededDecodedMs === null && audio.neededReady()) marks.neededDecodedMs = performance.now();
+    if (marks.splashReadyMs !== null && marks.neededDecodedMs !== null)
+      marks.tapCanSoundMs = Math.max(marks.splashReadyMs, marks.neededDecodedMs);
+  };
+
+  // Taps: every pointer that goes down is a tap (multi-touch included).
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    audio.unlock();
+    const p = stage.toStage(e.clientX, e.clientY);
+    if (!p) return;
+    mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
+    refreshDemand();
+  }, { passive: false });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  for (const type of ['pointerup', 'touchend', 'keydown'])
+    document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
+  document.addEventListener('visibilitychange', () => {
+    audio.setHidden(document.hidden);
+    mod._beltsim_advance(now());
+  });
+
+  const layout = () => {
+    const wide = window.innerWidth >= 700;
+    stage.reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
+    tracePanel.style.width = stage.reserveRight ? `${stage.reserveRight}px` : '';
+    tracePanel.classList.toggle('overlay', traceMode && !wide);
+    stage.resize();
+    const r = stage.stageRect();
+    el('captions').style.left = `${r.left + r.width / 2}px`;
+  };
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  layout();
+
+  const captionsToggle = el('captionsToggle');
+  const setCaptions = (on) => {
+    trace.setCaptions(on);
+    captionsToggle.setAttribute('aria-pressed', String(on));
+  };
+  captionsToggle.addEventListener('click', () => setCaptions(!trace.captionsOn));
+  setCaptions(params.get('captions') === '1');
+
+  let lastHash = -1;
+  const frame = () => {
+    mod._beltsim_advance(now());
+    audio.poll();
+    if (performance.now() - lastDemand > 200) refreshDemand();
+    const count = mod._beltsim_buildDisplayList();
+    const hash = mod._beltsim_displayHash();
+    if (hash !== lastHash || stage.dirty) {
+      stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
+      lastHash = hash;
+      if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+    }
+    trace.render();
+    checkReady();
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  // Animation frames stop while the page is hidden; the probe and the
+  // completions go on.
+  setInterval(() => {
+    if (!document.hidden) return;
+    mod._beltsim_advance(now());
+    audio.poll();
+  }, 250);
+
+  const stats = () => ({
+    ...audio.snapshot(),
+    ...marks,
+    missing: mod.UTF8ToString(mod._beltsim_missing()).split('\n').filter(Boolean),
+  });
+  window.beltsim = { stats };
+  if (traceMode) {
+    Object.assign(window.beltsim, {
+      now: () => now(),
+      lines: () => trace.all(),
+      clip: (path) => clipState(path),
+      // The centre of the clip at path in page coordinates, or null when it is not visible.
+      locate: (path) => {
+        const out = mod._malloc(16);
+        try {
+          const r = withStrings([path], (p) => mod._beltsim_tapPoint(p, out));
+          if (!r) return null;
+          return stage.toPage(mod.HEAPF64[out >> 3], mod.HEAPF64[(out >> 3) + 1]);
+        } finally {
+          mod._free(out);
+        }
+      },
+      setCaptions,
+    });
+  }
+}
+
+boot().catch((err) => {
+  showProblem(`beltsim could not start: ${err.message}`);
+  console.error(err);
+});

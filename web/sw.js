@@ -1,0 +1,71 @@
+// Offline use: after the first visit the app and its library come from this
+// cache when the network is away. Online, files come from the network (so a
+// rebuilt app or library shows at once) and refresh the cache. The
+// connectivity probe always goes to the network.
+
+const appVersion = "dev";  // replaced by the build with a hash of the app's files
+const cacheName = `beltsim-${appVersion}`;
+const appFiles = [
+  './', 'index.html', 'style.css', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'trace.js',
+  'beltsim.js', 'beltsim.wasm', 'settings.json', 'manifest.webmanifest',
+  'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png',
+];
+
+async function cacheLibrary(cache) {
+  const manifestUrl = new URL('library/manifest.json', self.registration.scope);
+  const response = await fetch(manifestUrl);
+  if (!response.ok) return;
+  const manifest = await response.clone().json();
+  await cache.put(manifestUrl, response);
+  const files = [...new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))];
+  const batch = 16;
+  for (let i = 0; i < files.length; i += batch)
+    await cache.addAll(files.slice(i, i + batch).map((f) => new URL(f, new URL('library/', self.registration.scope))));
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(cacheName);
+    await cache.addAll(appFiles);
+    await cacheLibrary(cache);
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys())
+      if (name.startsWith('beltsim-') && name !== cacheName) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+let cachePromise = null;
+function openCache() {
+  if (!cachePromise) cachePromise = caches.open(cacheName);
+  return cachePromise;
+}
+
+function isProbe(request, url) {
+  return request.cache === 'no-store' || url.pathname.endsWith('/probe');
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.origin !== self.location.origin || isProbe(request, url)) return;
+  event.respondWith((async () => {
+    const cache = await openCache();
+    try {
+      const response = await fetch(request);
+      if (response.ok && response.status === 200) cache.put(request, response.clone()).catch(() => {});
+      return response;
+    } catch (err) {
+      // The page's own address may carry options (?trace=1); files never do.
+      const cached = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+      if (cached) return cached;
+      throw err;
+    }
+  })());
+});

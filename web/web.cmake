@@ -1,0 +1,66 @@
+# The web app: the runtime and the system compiled to WebAssembly with
+# emscripten, plus the page files of web/, assembled into ${BELTSIM_WEB_APP_DIR}.
+# Included by the root CMakeLists.txt when EMSCRIPTEN is set.
+
+set(BELTSIM_WEB_APP_DIR ${CMAKE_BINARY_DIR}/app CACHE PATH "Where the assembled web app goes")
+
+# nlohmann json is header-only; give the compiler a directory that holds only
+# it, never all of the host's /usr/include.
+find_path(BELTSIM_NLOHMANN_PARENT nlohmann/json.hpp PATHS /usr/include /usr/local/include
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT BELTSIM_NLOHMANN_PARENT)
+  message(FATAL_ERROR "nlohmann/json.hpp not found (apt-get install nlohmann-json3-dev)")
+endif()
+set(BELTSIM_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${BELTSIM_JSON_INCLUDE})
+file(CREATE_LINK ${BELTSIM_NLOHMANN_PARENT}/nlohmann ${BELTSIM_JSON_INCLUDE}/nlohmann SYMBOLIC)
+
+file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+
+# The system sources register their behaviour classes with static registrars,
+# so they are linked as objects, never from an archive.
+add_executable(beltsim_web ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES})
+target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${BELTSIM_JSON_INCLUDE})
+target_compile_options(beltsim_web PRIVATE -fno-exceptions -Wall -Wno-unused-parameter -Wno-missing-field-initializers)
+set_target_properties(beltsim_web PROPERTIES
+  OUTPUT_NAME beltsim
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${BELTSIM_WEB_APP_DIR})
+# Debian's emscripten runs its JS optimiser with node, which finds acorn here.
+if(EXISTS /usr/share/nodejs/acorn)
+  set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endif()
+target_link_options(beltsim_web PRIVATE
+  -fno-exceptions
+  --no-entry
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
+  -sEXPORT_NAME=createBeltsim
+  -sENVIRONMENT=web
+  -sDYNAMIC_EXECUTION=0
+  -sFILESYSTEM=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
+
+# The page files beside the module. sw.js gets a version stamp from the
+# content of the app, so a new build replaces the cached one.
+file(GLOB BELTSIM_WEB_PAGE_FILES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css
+  ${CMAKE_SOURCE_DIR}/web/*.json ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+file(GLOB BELTSIM_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+add_custom_command(
+  OUTPUT ${BELTSIM_WEB_APP_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BELTSIM_WEB_APP_DIR}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_APP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_ICONS} ${BELTSIM_WEB_APP_DIR}/icons
+  DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_ICONS}
+  COMMENT "Copying the page files"
+  VERBATIM)
+add_custom_target(beltsim_web_page ALL DEPENDS ${BELTSIM_WEB_APP_DIR}/index.html)
+add_custom_target(beltsim_web_stamp ALL
+  COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${BELTSIM_WEB_APP_DIR} -P ${CMAKE_SOURCE_DIR}/web/stamp.cmake
+  DEPENDS beltsim_web beltsim_web_page
+  COMMENT "Stamping the service worker with the build's version"
+  VERBATIM)
