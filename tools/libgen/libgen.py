@@ -21,7 +21,7 @@ import check  # noqa: E402
 import dsl  # noqa: E402
 import sounds  # noqa: E402
 
-SETTINGS = {"bannerUnitId": "beltsim-demo-banner", "probeUrl": "http://127.0.0.1:8080/probe"}
+SETTING_KEYS = ("bannerUnitId", "probeUrl")
 STAGE = {"width": 1280, "height": 720}
 FRAME_RATE = 30
 CUE_NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_]*$")
@@ -76,9 +76,29 @@ def write_json(path, value, indent=None):
         raise
 
 
+def read_settings(assets_dir):
+    """The app's two settings, from assets/settings.json: only known keys, text values."""
+    path = os.path.join(assets_dir, "settings.json")
+    try:
+        with open(path) as f:
+            settings = json.load(f)
+    except (OSError, ValueError) as e:
+        raise GenError(f"{path}: {e}")
+    if not isinstance(settings, dict):
+        raise GenError(f"{path} is not a JSON object")
+    unknown = sorted(set(settings) - set(SETTING_KEYS))
+    if unknown:
+        raise GenError(f"{path}: unknown settings {', '.join(unknown)}")
+    for key in SETTING_KEYS:
+        if not isinstance(settings.get(key, ""), str):
+            raise GenError(f"{path}: {key} must be text")
+    return {key: settings.get(key, "") for key in SETTING_KEYS}
+
+
 def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
     t0 = time.monotonic()
     lib, modules = load_assets(assets_dir)
+    settings = read_settings(assets_dir)
     symbols = lib.to_json()
     cues = read_cues(cues_path)
     os.makedirs(out_dir, exist_ok=True)
@@ -97,7 +117,7 @@ def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
 
     manifest = {"format": 1, "frameRate": FRAME_RATE, "stage": STAGE, "root": "SimulatorRoot",
                 "symbols": symbols, "sounds": entries}
-    write_json(os.path.join(out_dir, "settings.json"), SETTINGS, indent=2)
+    write_json(os.path.join(out_dir, "settings.json"), settings, indent=2)
     write_json(os.path.join(out_dir, "manifest.json"), manifest)   # last: readers see a complete library
     return {"symbols": len(symbols), "sounds": len(entries), "synthesised": fresh,
             "seconds": time.monotonic() - t0}

@@ -125,5 +125,32 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("is not a cue name", err)
 
 
+class SettingsTest(unittest.TestCase):
+    def read(self, text):
+        with tempfile.TemporaryDirectory() as d:
+            if text is not None:
+                with open(os.path.join(d, "settings.json"), "w") as f:
+                    f.write(text)
+            return libgen.read_settings(d)
+
+    def test_missing_keys_are_empty(self):
+        self.assertEqual(self.read('{"probeUrl": "http://127.0.0.1:1/probe"}'),
+                         {"bannerUnitId": "", "probeUrl": "http://127.0.0.1:1/probe"})
+
+    def test_bad_settings_are_refused_by_name(self):
+        cases = [
+            (None, "settings.json"),
+            ("{ nope", "settings.json"),
+            ("[1, 2]", "is not a JSON object"),
+            ('{"probeUrl": 8080}', "probeUrl must be text"),
+            ('{"secretKey": "x"}', "unknown settings secretKey"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(libgen.GenError) as caught:
+                    self.read(text)
+                self.assertIn(message, str(caught.exception))
+
+
 if __name__ == "__main__":
     unittest.main()
