@@ -42,6 +42,7 @@ struct DockCase {
     const char* dockCue;
     const char* undockCue;
 };
+void PrintTo(const DockCase& row, std::ostream* os) { *os << row.belt; }
 
 const DockCase dockCases[] = {
     {"brennock", "areaBrennockDriver", "brennock", "brennockDockSound", "brennockUndockSound"},

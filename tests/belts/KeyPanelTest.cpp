@@ -151,6 +151,7 @@ struct UnitRemovalCase {
     bool isJurnetRed;
     const char* unit;
 };
+void PrintTo(const UnitRemovalCase& row, std::ostream* os) { *os << row.name; }
 
 const UnitRemovalCase unitRemovalCases[] = {
     {"BackToThePlainUnit", false, "unit_vantor"},

@@ -16,6 +16,7 @@ struct PressCycleCase {
     const char* key;
     std::vector<Cues> presses;
 };
+void PrintTo(const PressCycleCase& row, std::ostream* os) { *os << row.name; }
 
 const PressCycleCase pressCycleCases[] = {
     {"TwoAlternatesVoiceAndAbility", "ludrin",
@@ -75,6 +76,7 @@ struct LoopKeyCase {
     const char* loop;
     const char* ability;  // "" when the key has no ability cue
 };
+void PrintTo(const LoopKeyCase& row, std::ostream* os) { *os << row.key; }
 
 const LoopKeyCase loopKeyCases[] = {
     {"olvat", "olvatLoopSound", ""},
@@ -181,6 +183,7 @@ struct ChargeCase {
     const char* charge;
     const char* loop;
 };
+void PrintTo(const ChargeCase& row, std::ostream* os) { *os << row.key; }
 
 const ChargeCase chargeCases[] = {
     {"ruvex", "taskelChargeSound", "taskelChargeLoopRuvexSound"},
@@ -222,6 +225,7 @@ struct ArmingCase {
     const char* belt;
     Lines starts;
 };
+void PrintTo(const ArmingCase& row, std::ostream* os) { *os << row.name; }
 
 const ArmingCase armingCases[] = {
     {"OrdinaryKeyOnBrennock", "ludrin", "brennock",

@@ -15,6 +15,7 @@ struct RowCase {
     const char* typeKey;
     std::vector<std::string> cues;
 };
+void PrintTo(const RowCase& row, std::ostream* os) { *os << row.key; }
 
 const RowCase rows[] = {
     {"ludrin", "two",

@@ -131,6 +131,7 @@ struct ProbeCase {
     double waitMs;
     const char* expectedLabel;
 };
+void PrintTo(const ProbeCase& row, std::ostream* os) { *os << row.name; }
 
 const ProbeCase probeCases[] = {
     {"ErrorShowsTheNoticeAfterTheFirstProbe", HeadlessHttp::Mode::error, 0, 5000, "active"},
@@ -182,6 +183,7 @@ struct BadAddressCase {
     const char* name;
     const char* url;
 };
+void PrintTo(const BadAddressCase& row, std::ostream* os) { *os << row.name; }
 const BadAddressCase badAddresses[] = {
     {"Empty", ""},
     {"FileScheme", "file:///etc/passwd"},

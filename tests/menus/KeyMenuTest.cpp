@@ -108,6 +108,7 @@ struct TaskelCase {
     const char* key;
     bool announces;
 };
+void PrintTo(const TaskelCase& row, std::ostream* os) { *os << row.key; }
 
 const TaskelCase taskelCases[] = {{"ruvex", true}, {"yembert", true}, {"gundry", true}, {"wistrel", false}};
 
@@ -150,6 +151,7 @@ struct SpecialItemCase {
     const char* page;
     const char* item;
 };
+void PrintTo(const SpecialItemCase& row, std::ostream* os) { *os << row.name; }
 
 const SpecialItemCase specialItemCases[] = {
     {"QuelmFostrel", "quelm", "menuItemFostrel"},
@@ -183,6 +185,7 @@ struct CloseCase {
     const char* before;
     const char* after;
 };
+void PrintTo(const CloseCase& row, std::ostream* os) { *os << row.name; }
 
 const CloseCase closeCases[] = {
     {"QuelmPageIsOneShot", "quelm", "main"},

@@ -15,6 +15,7 @@ struct BadLibraryCase {
     const char* manifest;
     const char* expectedMessage;
 };
+void PrintTo(const BadLibraryCase& row, std::ostream* os) { *os << row.name; }
 
 const BadLibraryCase badLibraries[] = {
     {"NotJson", "{ nope", "manifest.json is not valid JSON"},

@@ -46,6 +46,7 @@ struct CliCase {
     const char* inOut;  // expected in standard output ("" for none)
     const char* inErr;  // expected in standard error ("" for none)
 };
+void PrintTo(const CliCase& row, std::ostream* os) { *os << row.name; }
 
 const CliCase cliCases[] = {
     {"EmptyScenarioStartsTheApp", "--uniform-duration 1000", "", 0, "0 banner 320x50 topRight", ""},
