@@ -14,19 +14,7 @@ for arg in "$@"; do
   [ "$arg" = "--build-only" ] && build_only=1
 done
 
-packages="cmake g++ ninja-build pkg-config python3 nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev
-  espeak-ng lame sox emscripten"
-missing=
-for p in $packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  sudo=
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "run: installing$missing"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y $missing
-fi
+"$root/tools/setup.sh" native web
 
 cmake --preset release
 cmake --build --preset release --target beltsim-serve beltsim-trace beltsim-library
