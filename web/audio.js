@@ -91,6 +91,7 @@ export class AudioEngine {
     this.stats = {
       decodedBytes: 0, peakDecodedBytes: 0, compressedBytes: 0, decodes: 0, evictions: 0,
       plays: 0, late: 0, lateCues: [], lateWaitMs: [], tapDelays: [], gaps: [], marginsMs: [], failed: 0,
+      tailsSilenced: 0,
     };
     this.ctx.addEventListener('statechange', () => this.poll());
   }
@@ -340,6 +341,24 @@ export class AudioEngine {
     // A cue started at its predecessor's end takes that predecessor's last
     // moments with it: a stop cancels both.
     if (play.pred) this.silence(play.pred);
+  }
+
+  // Stop-all also reaches the plays whose completion already went out but that
+  // still sound. A stop-all made while a completion is delivered happens, for
+  // the rules, at that cue's end: tails ending by then (the delivered cue's
+  // own among them) play out, so the cue chained at that end follows seamlessly.
+  silenceTails() {
+    const at = this.delivering ? this.delivering.endAt : this.ctx.currentTime;
+    const kept = [];
+    for (const p of this.tails) {
+      if (p !== this.delivering && p.endAt > at && p.src) {
+        this.silence(p);
+        ++this.stats.tailsSilenced;
+      } else if (p.src) {
+        kept.push(p);
+      }
+    }
+    this.tails = kept;
   }
 
   silence(play) {

@@ -69,6 +69,7 @@ async function boot() {
       audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line);
     },
     soundStop(handle) { audio.stop(handle); },
+    soundSilenceTails() { audio.silenceTails(); },
     traceLine(t, body) { trace.add(t, body); },
     warning(text) { console.warn(`beltsim: ${text}`); },
     httpLoad(id, url) { probe.load(id, url); },

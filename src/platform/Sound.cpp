@@ -94,6 +94,7 @@ void SoundService::stopAll() {
     std::vector<std::uint32_t> order = playing_;
     for (std::uint32_t index : order)
         if (entries_[index].state == Entry::State::playing) stopEntry(index);
+    if (backend_) backend_->allStopped();
 }
 
 void SoundService::complete(std::uint32_t handleId) {

@@ -67,6 +67,10 @@ public:
     virtual ~SoundBackend() = default;
     virtual void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) = 0;
     virtual void stop(std::uint32_t handleId) = 0;
+    // After stop-all stopped every playing handle. A backend that reports a
+    // completion a little before the sound's audible end silences those last
+    // moments here, so that stop-all leaves nothing sounding.
+    virtual void allStopped() {}
 };
 
 class SoundObserver {

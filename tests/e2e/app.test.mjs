@@ -209,6 +209,9 @@ describe('cues by touch', () => {
     for (const l of chained) assert.ok(Number(/gap=([\d.]+)/.exec(l)[1]) <= 3, l);
     assert.ok(web.some((l) => / start .* tap=/.test(l)));
     assert.equal((await stats(page)).late, 0, 'every cue was decoded before it was asked for');
+    // The press cue's completion stops every sound; the press cue itself must
+    // still play to its end, or its chained successor would follow a silence.
+    assert.equal((await stats(page)).tailsSilenced, 0, 'a stop-all at a completion lets that cue finish');
     assert.deepEqual(errors, []);
     await page.close();
   });

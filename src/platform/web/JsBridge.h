@@ -11,6 +11,9 @@ extern "C" {
 void js_soundStart(std::uint32_t handle, std::uint32_t soundIndex, double startMs, int repeatCount,
                    double chainEndSec, int chainFrom, double traceMs, double tapDelayMs);
 void js_soundStop(std::uint32_t handle, double traceMs);
+// After stop-all: silences the cues whose completion went out early but which
+// still sound for their last moments.
+void js_soundSilenceTails();
 void js_traceLine(double traceMs, const char* body);
 void js_warning(const char* text);
 void js_httpLoad(double requestId, const char* url);

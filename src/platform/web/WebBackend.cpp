@@ -25,6 +25,8 @@ void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs
 
 void WebSound::stop(std::uint32_t handleId) { js_soundStop(handleId, traceTime(loop_)); }
 
+void WebSound::allStopped() { js_soundSilenceTails(); }
+
 void WebHttp::load(std::uint64_t requestId, const std::string& url) {
     js_httpLoad(static_cast<double>(requestId), url.c_str());
 }

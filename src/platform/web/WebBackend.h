@@ -28,6 +28,7 @@ public:
     WebSound(const EventLoop& loop, const Delivery& delivery) : loop_(loop), delivery_(delivery) {}
     void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
     void stop(std::uint32_t handleId) override;
+    void allStopped() override;
 
 private:
     const EventLoop& loop_;
