@@ -59,19 +59,6 @@ void TraceRecorder::line(const std::string& body) {
     if (keep_) lines_.push_back(std::move(text));
 }
 
-void TraceRecorder::soundStarted(const std::string& cue, int repeatCount) {
-    line("start " + cue + " loops=" + std::to_string(repeatCount));
-}
-void TraceRecorder::soundStopped(const std::string& cue) { line("stop " + cue); }
-void TraceRecorder::soundEnded(const std::string& cue) { line("end " + cue); }
-void TraceRecorder::logLine(const std::string& text) { line("log " + text); }
-void TraceRecorder::bannerShown(int width, int height, BannerCorner) {
-    line("banner " + std::to_string(width) + "x" + std::to_string(height) + " topRight");
-}
-void TraceRecorder::playheadMoved(const Clip& clip, std::string_view target, bool play) {
-    if (frames_) line("goto " + App::pathOf(clip) + " " + std::string(target) + (play ? " play" : " stop"));
-}
-
 void TraceRecorder::warning(const std::string& text) {
     warningLines_.push_back(text);
     if (warnings_) *warnings_ << "beltsim: " << text << '\n';

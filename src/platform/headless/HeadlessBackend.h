@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/App.h"
+#include "platform/TraceFormat.h"
 
 #include <map>
 #include <memory>
@@ -59,23 +60,16 @@ private:
 // Records what the app does as timeline lines: "T start CUE loops=N",
 // "T stop CUE", "T end CUE", "T log TEXT", "T banner WxH CORNER" and, when
 // asked for, "T goto PATH TARGET stop|play". T is the virtual time in whole ms.
-class TraceRecorder : public SoundObserver, public AppObserver {
+class TraceRecorder : public TraceFormat {
 public:
     explicit TraceRecorder(const EventLoop& loop) : loop_(loop) {}
-    void setFrames(bool frames) { frames_ = frames; }
     void setEcho(std::ostream* out) { echo_ = out; }
     void setKeep(bool keep) { keep_ = keep; }
     void setWarnings(std::ostream* out) { warnings_ = out; }
 
-    void soundStarted(const std::string& cue, int repeatCount) override;
-    void soundStopped(const std::string& cue) override;
-    void soundEnded(const std::string& cue) override;
-    void logLine(const std::string& text) override;
-    void bannerShown(int width, int height, BannerCorner corner) override;
-    void playheadMoved(const Clip& clip, std::string_view target, bool play) override;
     void warning(const std::string& text) override;
     const std::vector<std::string>& warnings() const { return warningLines_; }
-    void line(const std::string& body);  // "T " + body
+    void line(const std::string& body) override;  // "T " + body
 
     const std::vector<std::string>& lines() const { return lines_; }
     void clear() { lines_.clear(); }
@@ -83,7 +77,6 @@ public:
 
 private:
     const EventLoop& loop_;
-    bool frames_ = false;
     bool keep_ = true;
     std::ostream* echo_ = nullptr;
     std::ostream* warnings_ = nullptr;

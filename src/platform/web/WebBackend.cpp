@@ -46,15 +46,6 @@ ServiceResult WebAds::showBanner(int width, int height, BannerCorner corner, con
 }
 
 void WebTrace::line(const std::string& body) { js_traceLine(traceTime(loop_), body.c_str()); }
-void WebTrace::soundStopped(const std::string& cue) { line("stop " + cue); }
-void WebTrace::soundEnded(const std::string& cue) { line("end " + cue); }
-void WebTrace::logLine(const std::string& text) { line("log " + text); }
-void WebTrace::bannerShown(int width, int height, BannerCorner) {
-    line("banner " + std::to_string(width) + "x" + std::to_string(height) + " topRight");
-}
-void WebTrace::playheadMoved(const Clip& clip, std::string_view target, bool play) {
-    if (frames_) line("goto " + App::pathOf(clip) + " " + std::string(target) + (play ? " play" : " stop"));
-}
 void WebTrace::warning(const std::string& text) { js_warning(text.c_str()); }
 
 bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, bool frames) {

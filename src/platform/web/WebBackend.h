@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/App.h"
+#include "platform/TraceFormat.h"
 #include "platform/web/CueDemand.h"
 #include "platform/web/DisplayList.h"
 
@@ -55,22 +56,15 @@ private:
 
 // Trace lines in the beltsim-trace format, written to the page. Start lines
 // are written by the page itself, which adds the tap delay and chain gap.
-class WebTrace : public SoundObserver, public AppObserver {
+class WebTrace : public TraceFormat {
 public:
     explicit WebTrace(const EventLoop& loop) : loop_(loop) {}
-    void setFrames(bool frames) { frames_ = frames; }
     void soundStarted(const std::string&, int) override {}
-    void soundStopped(const std::string& cue) override;
-    void soundEnded(const std::string& cue) override;
-    void logLine(const std::string& text) override;
-    void bannerShown(int width, int height, BannerCorner corner) override;
-    void playheadMoved(const Clip& clip, std::string_view target, bool play) override;
     void warning(const std::string& text) override;
+    void line(const std::string& body) override;
 
 private:
-    void line(const std::string& body);
     const EventLoop& loop_;
-    bool frames_ = false;
 };
 
 // Trace time: whole ms since start-up, as beltsim-trace prints it.
