@@ -8,6 +8,15 @@ from parts import (ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PL
 
 BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
 
+# Belt symbols drawn by their own modules.
+BELT_SYMBOLS = {"brennock": "BrennockHolder", "calvenor": "CalvenorHolder", "yorvaneShot": "YorvaneShotHolder",
+                "yorvaneSlash": "YorvaneSlashHolder", "dunmarr": "DunmarrBelt", "essavel": "EssavelBelt"}
+# The dock switch beside each riser belt: (instance, symbol).
+DOCK_SWITCHES = {"brennock": ("displaySwitchBrennock", "BrennockDockSwitch"),
+                 "calvenor": ("displaySwitchYorvane", "CalvenorDockSwitch"),
+                 "yorvaneShot": ("displaySwitchYorvane", "YorvaneShotDockSwitch"),
+                 "yorvaneSlash": ("displaySwitchYorvane", "YorvaneSlashDockSwitch")}
+
 
 def build(lib):
     backgrounds(lib)
@@ -35,7 +44,17 @@ def root(lib):
     r.place("displaySelectWeapon", "WeaponPanel", frm=2, to=2, x=1140, y=600)
     # One placeholder per other belt.
     for label, frame, area, title in BELTS[1:]:
-        r.place(area, placeholder_symbol(area), frm=frame, to=frame, x=BELT_X, y=BELT_Y)
+        drawn = BELT_SYMBOLS.get(label)
+        symbol = drawn if drawn and lib.has(drawn) else placeholder_symbol(area)
+        r.place(area, symbol, frm=frame, to=frame, x=BELT_X, y=BELT_Y)
+        panel = label[0].upper() + label[1:] + "KeyPanel"
+        if lib.has(panel):
+            r.place("displaySelectLumbrel", panel, frm=frame, to=frame, x=140, y=470)
+    # The riser belts' dock switches.
+    for label, frame, area, title in BELTS:
+        switch = DOCK_SWITCHES.get(label)
+        if switch and lib.has(switch[1]):
+            r.place(switch[0], switch[1], frm=frame, to=frame, x=1140, y=560)
     r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=30, y=90)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
     r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)

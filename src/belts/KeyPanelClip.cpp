@@ -1,5 +1,6 @@
 #include "belts/KeyPanelClip.h"
 
+#include "belts/LeverBeltClip.h"
 #include "belts/VantorBeltClip.h"
 #include "core/SimulatorRoot.h"
 #include "core/UnitDriver.h"
@@ -21,6 +22,14 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
 }
 
+// The lever belts keep the lever's state of their own, which an eject resets.
+template <const char* area>
+void clearLever(SimulatorRoot& root) {
+    if (auto* belt = dynamic_cast<LeverBeltClip*>(root.findChild(area))) belt->clearDataDunmarr();
+}
+constexpr char dunmarrArea[] = "areaDunmarrDriver";
+constexpr char essavelArea[] = "areaEssavelDriver";
+
 // One row per belt. Other belts add their rows here as they land.
 const std::vector<KeyPanelRow>& keyPanelRows() {
     static const std::vector<KeyPanelRow> rows = {
@@ -34,6 +43,40 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
                         {"areaVantorDriver/metalKey", "none"},
                         {"areaVantorDriver/animationScan2", "none"}},
          .afterClear = clearFennickFamilyUnit},
+        {.className = "BrennockKeyPanelClip",
+         .beltId = "brennock",
+         .outCue = "brennockOutSound",
+         .resetParts = {{"areaBrennockDriver/areaKeyOver", "none"},
+                        {"areaBrennockDriver/brennock/areaKeyUnder", "none"},
+                        {"areaBrennockDriver/brennock/metalKey", "none"}}},
+        {.className = "CalvenorKeyPanelClip",
+         .beltId = "calvenor",
+         .outCue = "calvenorOutSound",
+         .resetParts = {{"areaCalvenorDriver/areaKeyOver", "none"},
+                        {"areaCalvenorDriver/yorvane/areaKeyUnder", "none"},
+                        {"areaCalvenorDriver/yorvane/metalKey", "none"}}},
+        {.className = "YorvaneShotKeyPanelClip",
+         .beltId = "yorvaneShot",
+         .outCue = "yorvaneOutSound",
+         .resetParts = {{"areaYorvaneShotDriver/areaKeyOver", "none"},
+                        {"areaYorvaneShotDriver/yorvane/areaKeyUnder", "none"},
+                        {"areaYorvaneShotDriver/yorvane/metalKey", "none"}}},
+        {.className = "YorvaneSlashKeyPanelClip",
+         .beltId = "yorvaneSlash",
+         .outCue = "calvenorOutSound",
+         .resetParts = {{"areaYorvaneSlashDriver/areaKeyOver", "none"},
+                        {"areaYorvaneSlashDriver/yorvane/areaKeyUnder", "none"},
+                        {"areaYorvaneSlashDriver/yorvane/metalKey", "none"}}},
+        {.className = "DunmarrKeyPanelClip",
+         .beltId = "dunmarr",
+         .outCue = "dunmarrOutSound",
+         .resetParts = {{"areaDunmarrDriver/areaKeyUnder", "none"}, {"areaDunmarrDriver/metalKey", "none"}},
+         .beltReset = clearLever<dunmarrArea>},
+        {.className = "EssavelKeyPanelClip",
+         .beltId = "essavel",
+         .outCue = "essavelOutSound",
+         .resetParts = {{"areaEssavelDriver/areaKeyUnder", "none"}, {"areaEssavelDriver/metalKey", "none"}},
+         .beltReset = clearLever<essavelArea>},
     };
     return rows;
 }
