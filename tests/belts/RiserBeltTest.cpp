@@ -290,6 +290,32 @@ TEST_P(RiserBeltTest, SecondTriggerDuringTheFinishPlaysTheTriggerCueOverIt) {
     EXPECT_FALSE(record().isFinish);
 }
 
+TEST_P(RiserBeltTest, ThessickMetalButtonStartsTheMetalKeyOnceTheKeyIsIn) {
+    pickKey("thessick");
+    push();
+    push();
+    tap(keyPath("metalButton"));  // seated, not in: nothing
+    wait(settleAnimationsMs);
+    EXPECT_EQ(label(belt() + "/metalKey"), "none");
+    push();
+    markNow();
+    tap(keyPath("metalButton"));
+    wait(settleAnimationsMs);
+    EXPECT_EQ(label(belt() + "/metalKey"), "active");
+    EXPECT_FALSE(record().isHenshin) << "the push it makes has no step left";
+    EXPECT_THAT(stops(), IsEmpty());
+}
+
+TEST_P(RiserBeltTest, ThessickMetalButtonAfterTheTransformation) {
+    transform("thessick");
+    tap(keyPath("metalButton"));
+    wait(settleAnimationsMs);
+    // The brennock and calvenor risers let the metal button play on after the
+    // transformation; the yorvane risers ignore it then.
+    bool playsOn = std::string(GetParam().beltId) == "brennock" || std::string(GetParam().beltId) == "calvenor";
+    EXPECT_EQ(label(belt() + "/metalKey"), playsOn ? "active" : "none");
+}
+
 INSTANTIATE_TEST_SUITE_P(Risers, RiserBeltTest, ::testing::ValuesIn(risers),
                          [](const auto& info) { return std::string(info.param.name); });
 
