@@ -5,7 +5,7 @@ cyclone fan on essavel). Belt space: origin at the buckle's centre."""
 import math
 
 from dsl import fit_size, ink_on, shade
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import DIM_TEXT, GLOW, LIT, METAL
 
 # (symbol, class, shown name, colour, buckle shape, turning part)
 LEVER_BELTS = [
@@ -31,7 +31,6 @@ def build(lib):
         lever(lib, name + "Lever", colour)
         turning_part(lib, name + "Turn", colour, part)
         belt(lib, name, cls, title, colour, shape)
-        key_panel(lib, name[0].lower() + name[1:-len("Belt")], colour)
 
 
 def angle_at(f):
@@ -128,15 +127,3 @@ def belt(lib, name, cls, title, colour, shape):
     s.place("metalKey", "leverMetalKey")
     s.place("leverButton", name + "Lever", x=230, y=40)
 
-
-def key_panel(lib, belt_id, colour):
-    """The eject control beside the belt: KEY opens the key menu, EJECT (on
-    "remove") takes the key out."""
-    name = belt_id[0].upper() + belt_id[1:] + "KeyPanel"
-    s = lib.symbol(name, frames=2, cls=name + "Clip", labels={"none": 1, "remove": 2}, stops=[1, 2])
-    s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-124, -62, 248, 24, "KEY", size=18, fill=DIM_TEXT)
-    button(lib, name + "ActiveButton", "KEY", 112, 64, shade(colour, 0.8))
-    button(lib, name + "RemoveButton", "EJECT", 112, 64, ALERT)
-    s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-60, y=8)
-    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)

@@ -4,7 +4,7 @@ yorvaneShot, a curved sabre for yorvaneSlash) that undocks from it. Holder
 space: origin at the holder's centre, where the belt sits on the stage."""
 
 from dsl import fit_size, ink_on, shade
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
 
 # (holder symbol, belt class, belt child name, shown name, colour, riser shape, switch symbol)
 RISERS = [
@@ -35,7 +35,6 @@ def build(lib):
         riser(lib, holder + "Riser", cls, title, colour, shape)
         holder_symbol(lib, holder, child, title, colour)
         dock_switch(lib, switch, title, colour)
-        key_panel(lib, holder[0].lower() + holder[1:-len("Holder")], colour)
 
 
 def key_holder(lib):
@@ -166,15 +165,3 @@ def dock_switch(lib, name, title, colour):
     button(lib, name + "Button", "DOCK / UNDOCK", 180, 64, shade(colour, 0.8))
     s.place("activeButton", name + "Button", y=10)
 
-
-def key_panel(lib, belt_id, colour):
-    """The eject control beside the belt: KEY opens the key menu, EJECT (on
-    "remove") takes the key out."""
-    name = belt_id[0].upper() + belt_id[1:] + "KeyPanel"
-    s = lib.symbol(name, frames=2, cls=name + "Clip", labels={"none": 1, "remove": 2}, stops=[1, 2])
-    s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-124, -62, 248, 24, "KEY", size=18, fill=DIM_TEXT)
-    button(lib, name + "ActiveButton", "KEY", 112, 64, shade(colour, 0.8))
-    button(lib, name + "RemoveButton", "EJECT", 112, 64, ALERT)
-    s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-60, y=8)
-    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)

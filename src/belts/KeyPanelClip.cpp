@@ -7,6 +7,8 @@
 #include "platform/Behaviours.h"
 
 #include <charconv>
+#include <memory>
+#include <string>
 
 namespace beltsim {
 
@@ -22,7 +24,27 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
 }
 
-// The lever belts keep the lever's state of their own, which an eject resets.
+// Paths of the rows are kept alive for the life of the program.
+std::string_view keep(std::string text) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    texts.push_back(std::make_unique<std::string>(std::move(text)));
+    return *texts.back();
+}
+
+// A riser: the holder's key-over slot, then the belt clip's key-under slot and metal key.
+KeyPanelRow riserRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view holder, std::string_view belt) {
+    std::string h(holder), b(belt);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(h + "/areaKeyOver"), "none"},
+                           {keep(h + "/" + b + "/areaKeyUnder"), "none"},
+                           {keep(h + "/" + b + "/metalKey"), "none"}}};
+}
+
+// The lever belts keep the lever's state of their own, which their eject
+// resets after the key parts.
 template <const char* area>
 void clearLever(SimulatorRoot& root) {
     if (auto* belt = dynamic_cast<LeverBeltClip*>(root.findChild(area))) belt->clearDataDunmarr();
@@ -30,7 +52,18 @@ void clearLever(SimulatorRoot& root) {
 constexpr char dunmarrArea[] = "areaDunmarrDriver";
 constexpr char essavelArea[] = "areaEssavelDriver";
 
-// One row per belt. Other belts add their rows here as they land.
+// A lever belt: its key-under slot and metal key, then the lever's reset.
+KeyPanelRow leverRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view area, void (*clearLeverState)(SimulatorRoot&)) {
+    std::string a(area);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(a + "/areaKeyUnder"), "none"}, {keep(a + "/metalKey"), "none"}},
+            .beltReset = clearLeverState};
+}
+
+// One row per belt.
 const std::vector<KeyPanelRow>& keyPanelRows() {
     static const std::vector<KeyPanelRow> rows = {
         {.className = "VantorKeyPanelClip",
@@ -43,40 +76,27 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
                         {"areaVantorDriver/metalKey", "none"},
                         {"areaVantorDriver/animationScan2", "none"}},
          .afterClear = clearFennickFamilyUnit},
-        {.className = "BrennockKeyPanelClip",
-         .beltId = "brennock",
-         .outCue = "brennockOutSound",
-         .resetParts = {{"areaBrennockDriver/areaKeyOver", "none"},
-                        {"areaBrennockDriver/brennock/areaKeyUnder", "none"},
-                        {"areaBrennockDriver/brennock/metalKey", "none"}}},
-        {.className = "CalvenorKeyPanelClip",
-         .beltId = "calvenor",
-         .outCue = "calvenorOutSound",
-         .resetParts = {{"areaCalvenorDriver/areaKeyOver", "none"},
-                        {"areaCalvenorDriver/yorvane/areaKeyUnder", "none"},
-                        {"areaCalvenorDriver/yorvane/metalKey", "none"}}},
-        {.className = "YorvaneShotKeyPanelClip",
-         .beltId = "yorvaneShot",
-         .outCue = "yorvaneOutSound",
-         .resetParts = {{"areaYorvaneShotDriver/areaKeyOver", "none"},
-                        {"areaYorvaneShotDriver/yorvane/areaKeyUnder", "none"},
-                        {"areaYorvaneShotDriver/yorvane/metalKey", "none"}}},
-        {.className = "YorvaneSlashKeyPanelClip",
-         .beltId = "yorvaneSlash",
-         .outCue = "calvenorOutSound",
-         .resetParts = {{"areaYorvaneSlashDriver/areaKeyOver", "none"},
-                        {"areaYorvaneSlashDriver/yorvane/areaKeyUnder", "none"},
-                        {"areaYorvaneSlashDriver/yorvane/metalKey", "none"}}},
-        {.className = "DunmarrKeyPanelClip",
-         .beltId = "dunmarr",
-         .outCue = "dunmarrOutSound",
-         .resetParts = {{"areaDunmarrDriver/areaKeyUnder", "none"}, {"areaDunmarrDriver/metalKey", "none"}},
-         .beltReset = clearLever<dunmarrArea>},
-        {.className = "EssavelKeyPanelClip",
-         .beltId = "essavel",
-         .outCue = "essavelOutSound",
-         .resetParts = {{"areaEssavelDriver/areaKeyUnder", "none"}, {"areaEssavelDriver/metalKey", "none"}},
-         .beltReset = clearLever<essavelArea>},
+        {.className = "MirelKeyPanelClip",
+         .beltId = "mirel",
+         .outCue = "mirelDriverOutSound",
+         .keyInParts = {{"areaMirelDriver/panelRight", "unactive", PanelPart::Move::play}},
+         .resetParts = {{"areaMirelDriver/areaKeyUnder", "none"},
+                        {"areaMirelDriver/metalKey", "none"},
+                        {"areaMirelDriver/led", "none"}}},
+        {.className = "QuelmKeyPanelClip",
+         .beltId = "quelm",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaQuelmDriver/metalKey", "none"}, {"areaQuelmDriver/areaKeyUnder", "none"}}},
+        {.className = "OlvatKeyPanelClip",
+         .beltId = "olvatdriver",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaOlvatDriver/metalKey", "none"}, {"areaOlvatDriver/areaKeyUnder", "none"}}},
+        riserRow("BrennockKeyPanelClip", "brennock", "brennockOutSound", "areaBrennockDriver", "brennock"),
+        riserRow("CalvenorKeyPanelClip", "calvenor", "calvenorOutSound", "areaCalvenorDriver", "yorvane"),
+        riserRow("YorvaneShotKeyPanelClip", "yorvaneShot", "yorvaneOutSound", "areaYorvaneShotDriver", "yorvane"),
+        riserRow("YorvaneSlashKeyPanelClip", "yorvaneSlash", "calvenorOutSound", "areaYorvaneSlashDriver", "yorvane"),
+        leverRow("DunmarrKeyPanelClip", "dunmarr", "dunmarrOutSound", "areaDunmarrDriver", clearLever<dunmarrArea>),
+        leverRow("EssavelKeyPanelClip", "essavel", "essavelOutSound", "areaEssavelDriver", clearLever<essavelArea>),
     };
     return rows;
 }
