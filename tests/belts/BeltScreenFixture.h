@@ -3,6 +3,7 @@
 #include "menus/KeyMenuClip.h"
 #include "support/AppFixture.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,15 +20,11 @@ protected:
     static constexpr double settleAnimationsMs = 600;
     static constexpr const char* menu = "areaMenuList/areaBuckle/";
 
-    // Shows the belt as the device menu's belt switch does, then lets its
-    // start cue end.
+    // Switches to the belt by taps on the device menu's belt page.
     void switchTo(const std::string& beltId) {
-        root().stopAllSounds();
-        root().clearMemberData();
-        root().numberPressKey = 1;
-        root().gotoAndStop(beltId);
-        record().henshinBelt = beltId;
-        app().loop().runDue();
+        tap("beltMenuButton/activeButton");
+        tap("areaMenuOther/menuItem" + std::string(1, static_cast<char>(std::toupper(beltId[0]))) + beltId.substr(1));
+        ASSERT_EQ(record().henshinBelt, beltId);
     }
 
     // Opens the key menu from the belt's eject panel and taps the key's item.

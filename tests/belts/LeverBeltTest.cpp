@@ -251,7 +251,7 @@ TEST_P(LeverBeltTest, BeltSwitchRestartsTheAlternation) {
     transform("ludrin");
     armAndFinish();
     ASSERT_TRUE(belt().isDystopia);
-    switchTo("vantor");
+    switchTo("mirel");
     switchTo(GetParam().beltId);
     wait(1100);
     EXPECT_FALSE(belt().isDystopia);
