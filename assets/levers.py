@@ -16,7 +16,7 @@ LEVER_BELTS = [
 # Lever and turning part: closed at 1, "active" opens (2-8), "unactive" closes (9-15).
 MOVE_FRAMES = 15
 OPEN_AT = 8
-LEVER_OPEN_ANGLE = -70
+LEVER_OPEN_ANGLE = 70
 
 KEY_DISPLAY_Y = -215   # the loaded key, shown above the buckle
 KEY_SEATED_Y = -40
@@ -81,7 +81,7 @@ def lever(lib, name, colour):
         s.polygon([(side[0], side[1]), (-side[0], -side[1]), (tip[0] - side[0], tip[1] - side[1]),
                    (tip[0] + side[0], tip[1] + side[1])], fill=shade(colour, 0.75), stroke=shade(colour, 0.4),
                   sw=3, frm=f, to=f)
-        s.circle(tip[0], tip[1], 26, fill=LIT if f > 1 and angle_at(f) < -30 else colour, stroke="#111111", sw=3,
+        s.circle(tip[0], tip[1], 26, fill=LIT if f > 1 and angle_at(f) > 30 else colour, stroke="#111111", sw=3,
                  frm=f, to=f)
         s.text(tip[0] - 26, tip[1] - 12, 52, 24, "PULL", size=12, fill="#111111", frm=f, to=f)
     s.circle(0, 0, 22, fill="#20262f", stroke="#000000", sw=3, hit=False)

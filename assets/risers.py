@@ -143,14 +143,14 @@ def holder_symbol(lib, name, child, title, colour):
         s.rect(x, 48, 10, 48, fill="#3a424d", hit=False)
     s.roundrect(-280, -70, 560, 190, fill=shade(colour, 0.35), stroke=shade(colour, 0.2), sw=4, radius=30, hit=False)
     s.roundrect(-260, -56, 520, 120, fill="#151a22", radius=20, hit=False)   # the empty cradle
-    s.text(-280, 122, 560, 30, title + " HOLDER", size=20, fill=DIM_TEXT)
+    s.text(-280, 156, 560, 28, title + " HOLDER", size=18, fill=DIM_TEXT)
     # Dock state lamp: lit while docked, dark while the riser is out.
     for frm, to, docked in ((1, 1, True), (2, UNDOCKED_AT, False), (UNDOCKED_AT + 1, HOLDER_FRAMES - 1, False),
                             (HOLDER_FRAMES, HOLDER_FRAMES, True)):
         s.circle(240, 100, 10, fill=LIT if docked else "#3a3f48", stroke="#000000", sw=2, frm=frm, to=to, hit=False)
-    s.text(140, 130, 200, 24, "DOCKED", size=16, fill=LIT, frm=1, to=1)
-    s.text(140, 130, 200, 24, "DOCKED", size=16, fill=LIT, frm=HOLDER_FRAMES, to=HOLDER_FRAMES)
-    s.text(140, 130, 200, 24, "UNDOCKED", size=16, fill=GLOW, frm=UNDOCKED_AT, to=UNDOCKED_AT)
+    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=1, to=1)
+    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=HOLDER_FRAMES, to=HOLDER_FRAMES)
+    s.text(140, 156, 200, 24, "UNDOCKED", size=16, fill=GLOW, frm=UNDOCKED_AT, to=UNDOCKED_AT)
     # The riser: docked at 1, out from 2 to 10, back from 11 to 19; one
     # instance over the whole timeline, so its state survives the moves.
     p = s.place(child, name + "Riser", frm=1, to=HOLDER_FRAMES)
