@@ -22,7 +22,7 @@ UNDOCKED_AT = 10
 UNDOCKED_POSE = {"x": 170, "y": -175, "r": -12}
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
-KEY_SCALE = 0.62
+KEY_SCALE = 0.8
 KEY_OVER_POS = (-340, -230)   # the key-over slot, beside the riser
 
 
@@ -51,11 +51,11 @@ def slots(lib):
     # riser's slot; "active" (8-13) pushes it in with a flash.
     s = lib.symbol("RiserKeyUnderSlot", frames=13, cls="RiserKeyUnderSlotClip",
                    labels={"none": 1, "ready": 2, "active": 8})
-    key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-120, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
-    key.key(2, a=1, y=-120).key(7, y=-62).key(8, y=-62).key(13, y=-44)
+    key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-140, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
+    key.key(2, a=1, y=-140).key(7, y=-72).key(8, y=-72).key(13, y=-54)
     for f in range(8, 14):
-        r = 50 + (f - 8) * 9
-        s.ellipse(-r, -44 - r, 2 * r, 2 * r, stroke=GLOW if f % 2 else LIT, sw=4, frm=f, to=f, hit=False)
+        r = 60 + (f - 8) * 9
+        s.ellipse(-r, -54 - r, 2 * r, 2 * r, stroke=GLOW if f % 2 else LIT, sw=4, frm=f, to=f, hit=False)
 
 
 def trigger(lib):
@@ -119,8 +119,11 @@ def riser_body(s, title, colour, shape):
         s.ellipse(40, 36, 70, 70, stroke=dark, sw=5, hit=False)
     # The key slot and the name.
     s.roundrect(-40, -56, 80, 22, fill="#0d1016", stroke=dark, sw=2, radius=6, hit=False)
-    name_x = -170 if shape in ("pistol", "rifle") else 0
-    s.text(name_x, -16, 180, 40, title, size=fit_size(title, 170, 26), fill=ink_on(colour))
+    # The name beside the key: on the body of the guns, on the blade of the blades.
+    if shape in ("pistol", "rifle"):
+        s.text(-176, -16, 128, 40, title, size=fit_size(title, 122, 24), fill=ink_on(colour))
+    else:
+        s.text(-290, -18, 250, 36, title, size=fit_size(title, 240, 26), fill="#1c2030")
 
 
 def riser(lib, name, cls, title, colour, shape):
