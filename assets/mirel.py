@@ -5,7 +5,7 @@ key panel. Belt space: origin at the belt's centre."""
 import math
 
 from dsl import ink_on, shade
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import GLOW, LIT, METAL, eject_panel
 
 BODY = "#3a7bd5"
 DARK = "#0d1016"
@@ -154,14 +154,6 @@ def under_slot(lib):
 def key_panel(lib):
     # "none": the key button; "remove": the eject too; "mirelzero": the way
     # out of the keyless form. The key button stays on every state.
-    s = lib.symbol("MirelKeyPanel", frames=3, cls="MirelKeyPanelClip",
-                   labels={"none": 1, "remove": 2, "mirelzero": 3}, stops=[1, 2, 3])
-    s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-124, -62, 248, 24, "KEY", size=18, fill=DIM_TEXT)
-    button(lib, "MirelKeyPanelActiveButton", "KEY", 112, 64, "#2f6fb0")
-    button(lib, "MirelKeyPanelRemoveButton", "EJECT", 112, 64, ALERT)
-    button(lib, "MirelKeyPanelOutButton", "OUT", 112, 64, "#7a4bb5")
-    s.place("activeButton", "MirelKeyPanelActiveButton", frm=1, to=3, x=-60, y=8)
-    s.place("removeButton", "MirelKeyPanelRemoveButton", frm=2, to=2, x=60, y=8)
-    s.place("outMirelButton", "MirelKeyPanelOutButton", frm=3, to=3, x=60, y=8)
+    s = eject_panel(lib, "MirelKeyPanel", "MirelKeyPanelClip", "MIREL KEY", "KEY", "EJECT", "#2f6fb0",
+                    extra_frames=[("mirelzero", "outMirelButton", "OUT", "#7a4bb5")])
     s.text(-124, 48, 248, 22, "MIREL ZERO", size=16, fill=LIT, frm=3, to=3)

@@ -3,7 +3,7 @@ authorise key it shows, the thessick metal plate, its key slot, its key panel
 and its authorise panel. Belt space: origin at the belt's centre."""
 
 from dsl import fit_size, ink_on, name_colour, shade
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import GLOW, LIT, METAL, button, eject_panel
 
 BODY = "#3caa5a"
 DARK = "#0d1016"
@@ -131,13 +131,5 @@ def under_slot(lib):
 
 
 def panels(lib):
-    for name, cls, title, active, colour in (
-            ("QuelmKeyPanel", "QuelmKeyPanelClip", "KEY", "KEY", "#2f6fb0"),
-            ("QuelmAuthorisePanel", "AuthorisePanelClip", "AUTHORISE", "AUTH", "#2b8f5a")):
-        s = lib.symbol(name, frames=2, cls=cls, labels={"none": 1, "remove": 2}, stops=[1, 2])
-        s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-        s.text(-124, -62, 248, 24, title, size=18, fill=DIM_TEXT)
-        button(lib, name + "ActiveButton", active, 112, 64, colour)
-        button(lib, name + "RemoveButton", "EJECT", 112, 64, ALERT)
-        s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-60, y=8)
-        s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)
+    eject_panel(lib, "QuelmKeyPanel", "QuelmKeyPanelClip", "QUELM KEY", "KEY", "EJECT", "#2f6fb0")
+    eject_panel(lib, "QuelmAuthorisePanel", "AuthorisePanelClip", "AUTHORISE", "AUTH", "EJECT", "#2b8f5a")

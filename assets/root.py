@@ -45,6 +45,9 @@ def root(lib):
         r.place(area, BELT_SYMBOLS[label], frm=frame, to=frame, x=BELT_X, y=BELT_Y)
         r.place("displaySelectLumbrel", KEY_PANEL_PREFIX[label] + "KeyPanel", frm=frame, to=frame,
                 x=KEY_PANEL_AT[0], y=KEY_PANEL_AT[1])
+        if label == "quelm":
+            r.place("displaySelectLumbrelPradow", "QuelmAuthorisePanel", frm=frame, to=frame,
+                    x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
         if label == "vantor":
             r.place("displaySelectUnit", "UnitPanel", frm=frame, to=frame, x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
         if label in ("vantor", "mirel"):
