@@ -5,7 +5,7 @@ key panel. Belt space: origin at the belt's centre."""
 import math
 
 from dsl import ink_on, shade
-from parts import GLOW, LIT, METAL, eject_panel
+from parts import DIM_TEXT, GLOW, LIT, METAL, eject_panel
 
 BODY = "#3a7bd5"
 DARK = "#0d1016"
@@ -20,6 +20,7 @@ LEVELS = 10
 
 def build(lib):
     body(lib)
+    level_display(lib)
     top_button(lib)
     led(lib)
     animation_finish(lib)
@@ -33,13 +34,14 @@ def build(lib):
 def belt(lib):
     s = lib.symbol("MirelBelt", cls="MirelBeltClip")
     s.place("mirelBody", "mirelBody")
+    s.place("metalKey", "mirelMetalKey")   # under the key, so a key shown above the belt stays on top
     s.place("areaKeyUnder", "MirelKeyUnderSlot")
     s.place("panelLeft", "MirelPanelLeft", x=-104, y=-20)
     s.place("panelRight", "MirelPanelRight", x=104, y=-20)
     s.place("mirelBeltFront", "mirelBeltFront")
     s.place("led", "mirelLed", x=-190, y=-40)
+    s.place("levelDisplay", "mirelLevelDisplay", x=-160, y=54)
     s.place("animationFinish", "mirelAnimationFinish", y=-30)
-    s.place("metalKey", "mirelMetalKey")
     s.place("activeButtonOver", "mirelTopButton", x=190, y=-96)
 
 
@@ -51,17 +53,26 @@ def body(lib):
     s.roundrect(-250, -84, 500, 168, fill=BODY, stroke=shade(BODY, 0.45), sw=4, radius=40, hit=False)
     s.rect(-240, -12, 480, 24, fill=shade(BODY, 0.75), hit=False)
     s.text(120, 34, 120, 40, "MIREL", size=28, fill=ink_on(BODY))
-    # The ten finish levels, engraved round the light: the top button steps through them.
-    for i in range(LEVELS):
-        a = math.pi * (0.15 + 0.7 * i / (LEVELS - 1))
-        cx, cy = -190 - 58 * math.cos(a), -40 + 58 * math.sin(a) - 8
-        s.text(cx - 14, cy - 10, 28, 20, str(i + 1), size=14, fill=shade(ink_on(BODY), 0.85))
     # The buckle's dark window where the key goes in.
     s.roundrect(-64, -80, 128, 108, fill=DARK, radius=8, hit=False)
 
     front = lib.symbol("mirelBeltFront")   # the lip in front of a seated key
     front.roundrect(-80, 4, 160, 44, fill=shade(BODY, 0.55), stroke="#11151c", sw=3, radius=10, hit=False)
     front.rect(-60, 20, 120, 6, fill=GLOW, hit=False)
+
+
+def level_display(lib):
+    # The chosen finish level: frame 1 none, frame N + 1 level N, ten pips lit
+    # up to it and its number beside them.
+    s = lib.symbol("mirelLevelDisplay", frames=LEVELS + 1, stops=range(1, LEVELS + 2))
+    s.roundrect(-74, -16, 148, 32, fill="#10141b", stroke="#000000", sw=2, radius=8, hit=False)
+    for f in range(1, LEVELS + 2):
+        level = f - 1
+        for i in range(LEVELS):
+            lit = i < level
+            s.rect(-68 + i * 10, -8, 7, 16, fill=LIT if lit else "#3d4658", frm=f, to=f, hit=False)
+        s.text(34, -14, 38, 28, str(level) if level else "-", size=18, fill=LIT if level else DIM_TEXT,
+               frm=f, to=f)
 
 
 def top_button(lib):
@@ -124,10 +135,10 @@ def metal_key(lib):
     s = lib.symbol("mirelMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
-        x = -175 - (1 - t) * 50
-        y = 20
-        s.roundrect(x, y, 60, 50, fill=METAL, stroke="#50596a", sw=3, radius=8, frm=f, to=f)
-        s.text(x, y, 60, 50, "M", size=30, fill="#2a3140", frm=f, to=f)
+        x = -30
+        y = -166 + (1 - t) * 50
+        s.roundrect(x, y, 60, 54, fill=METAL, stroke="#50596a", sw=3, radius=8, frm=f, to=f)
+        s.text(x, y, 60, 54, "M", size=30, fill="#2a3140", frm=f, to=f)
         if f >= 9:
             r = 10 + (f - 9) * 8
             s.ellipse(x + 30 - r - 20, y + 25 - r - 20, 2 * r + 40, 2 * r + 40, stroke=LIT, sw=5, frm=f, to=f,

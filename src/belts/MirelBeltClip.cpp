@@ -119,6 +119,11 @@ void MirelBeltClip::stopPart(std::string_view part, std::string_view label) {
     if (Clip* c = child(part)) c->gotoAndStop(label);
 }
 
+// The belt's level display: frame 1 shows no level, frame N + 1 level N.
+void MirelBeltClip::showLevel(int level) {
+    if (Clip* display = child("levelDisplay")) display->gotoAndStop(level + 1);
+}
+
 // ---- key steps -------------------------------------------------------------
 
 namespace {
@@ -167,6 +172,7 @@ void MirelBeltClip::setReady(Clip*, bool) {
     m.metalIndriver = false;
     numberFinish = 0;
     mirelDriverFinishSoundCustom = SoundAsset{};
+    showLevel(0);
 }
 
 void MirelBeltClip::press(Clip*, bool isMetalNotReadyHenshin) {
@@ -234,6 +240,7 @@ void MirelBeltClip::playFinishSound() {
     chain(this).play(sound("mirelDriverPressSound")).then([this] {
         startFinishBranch(*this, root(), finishCues());
         numberFinish = 0;  // a chosen level serves one finish
+        showLevel(0);
     });
 }
 
@@ -255,6 +262,7 @@ void MirelBeltClip::enterMirelZero() {
     r.riderMember.isHenshin = true;
     playPart("led", "active");
     numberFinish = 0;
+    showLevel(0);
     if (panel) panel->gotoAndStop("mirelzero");
     chain(this).with(sound("mirelZeroHenshinSound"));
 }
@@ -284,6 +292,7 @@ void MirelBeltClip::advanceFinishLevel() {
         playPart("led", "active");
         playPart("animationFinish", "active");
         numberFinish = level.after;
+        showLevel(level.after);
         mirelDriverFinishSoundCustom = sound(level.closingCue);
         chain(this).with(sound(level.nameCue));
         return;
@@ -303,7 +312,7 @@ void MirelBeltClip::tapMetalKey() {
 
 BELTSIM_BEHAVIOUR(MirelBeltClip,
                   .children = {"areaKeyUnder", "activeButtonOver", "animationFinish", "led", "panelLeft", "panelRight",
-                               "metalKey"},
+                               "metalKey", "levelDisplay"},
                   .cues = mirelCues());
 
 }  // namespace beltsim

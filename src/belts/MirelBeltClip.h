@@ -49,6 +49,7 @@ private:
     void tapMetalKey();
     void playPart(std::string_view part, std::string_view label);
     void stopPart(std::string_view part, std::string_view label);
+    void showLevel(int level);
 
     std::map<std::string, SoundAsset, std::less<>> sounds_;
 };

@@ -233,6 +233,7 @@ TEST_P(MirelLevelTest, TopButtonPicksALevelThatServesOneFinish) {
         EXPECT_EQ(beltPart("animationFinish")->currentLabel(), "active");
     }
     EXPECT_EQ(belt().numberFinish, row.level);
+    EXPECT_EQ(beltPart("levelDisplay")->currentFrame(), row.level + 1) << "the belt shows the level";
     EXPECT_THAT(starts(), ElementsAre(std::string(row.nameCue) + "@0")) << "the level's name cue plays at once";
     settle();
 
@@ -243,6 +244,7 @@ TEST_P(MirelLevelTest, TopButtonPicksALevelThatServesOneFinish) {
                                       std::string(row.closingCue) + "@2000", "mirelDriverWaitFinishSound@2000",
                                       "ludrinFinishSound@3000"));
     EXPECT_EQ(belt().numberFinish, 0);
+    EXPECT_EQ(beltPart("levelDisplay")->currentFrame(), 1);
 
     markNow();
     tapKey();  // the next finish closes with the default cue again
