@@ -175,7 +175,7 @@ def brandel(lib):
 # -- kestor shotgun ------------------------------------------------------------
 
 SHOTGUN_HINGE = (45, -35)     # where the barrel turns, in the shotgun's space
-SIGHT_ON_BARREL = (34, -20)   # where the sight bar sits on the barrel, barrel space
+SIGHT_ON_BARREL = (34, -10)   # where the sight bar sits on the barrel, barrel space
 SIGHT_POST = 22               # the flip-up sight's length
 
 
@@ -234,9 +234,9 @@ def shotgun(lib):
     poses = []
     for f in range(1, frames + 1):
         a = barrel_angle(openness(f))
-        s.polygon(turn([(0, 0), (92, 0), (92, -20), (0, -20)], a), fill="#3a4350", stroke="#111111", sw=2,
+        s.polygon(turn([(0, -10), (92, -10), (92, 10), (0, 10)], a), fill="#46505e", stroke="#111111", sw=2,
                   frm=f, to=f, hit=False)
-        s.polygon(turn([(84, -2), (96, -2), (96, -18), (84, -18)], a), fill=trim, frm=f, to=f, hit=False)
+        s.polygon(turn([(84, -8), (96, -8), (96, 8), (84, 8)], a), fill=trim, frm=f, to=f, hit=False)
         (x, y), = turn([SIGHT_ON_BARREL], a)
         poses.append((x, y, a))
     bar = s.place("sightbarButton", "kestorShotgunSightbar", x=poses[0][0], y=poses[0][1], r=poses[0][2])
@@ -261,13 +261,17 @@ def shotgun(lib):
     # The holder turns the whole gun up into its aim on "active", back on "unactive".
     h, frames = open_shut_symbol(lib, "KestorShotgunHolder")
     title(h, "KESTOR SHOTGUN")
-    gun = h.place("shotgun", "KestorShotgun", x=118, y=170)
+    gun = h.place("shotgun", "KestorShotgun", x=106, y=150, sx=1.15, sy=1.15)
     for f in range(2, frames + 1):
         t = openness(f)
-        gun.key(f, r=-14 * t, y=170 + 12 * t)
+        gun.key(f, r=-14 * t, y=150 + 12 * t)
 
 
 # -- kestor arrow --------------------------------------------------------------
+
+ARROW_WING_X, ARROW_WING_Y, ARROW_WING2_Y = 112, 100, 216   # the wings' roots on the case
+ARROW_NOCK = (78, 110)                                      # where the string holds the arrow
+
 
 def arrow(lib):
     trim = TRIM["kestorarrow"]
@@ -279,10 +283,14 @@ def arrow(lib):
         for f in range(1, frames + 1):
             t = openness(f)
             a = flip * (-10 + 48 * t)
-            limb = [(-10, 0), (10, 0), (14, -40 * flip), (6, -86 * flip), (-4, -90 * flip), (-8, -44 * flip)]
+            (tx, ty), = turn([(0, -76 * flip)], a)
+            # Half of the string, from the wing's tip to the arrow's nock.
+            nx, ny = ARROW_NOCK[0] - ARROW_WING_X, ARROW_NOCK[1] - (ARROW_WING_Y if flip == 1 else ARROW_WING2_Y)
+            s.polygon([(tx, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx, ny)], fill="#f4f0e0", stroke="#f4f0e0", sw=1,
+                      frm=f, to=f, hit=False)
+            limb = [(-10, 0), (10, 0), (14, -36 * flip), (6, -74 * flip), (-4, -78 * flip), (-8, -40 * flip)]
             s.polygon(turn(limb, a), fill=CASE if t < 0.5 else shade(trim, 1.1), stroke=CASE_DARK, sw=3,
                       frm=f, to=f)
-            (tx, ty), = turn([(0, -88 * flip)], a)
             s.ellipse(tx - 6, ty - 6, 12, 12, fill=trim, stroke="#111111", sw=1, frm=f, to=f, hit=False)
 
     # The arrow: nocked at rest, flies off and is nocked again on "active".
@@ -306,18 +314,18 @@ def arrow(lib):
                   stroke="#5b6b80", sw=2, frm=f, to=f, hit=False)
 
     a = lib.symbol("KestorArrow", cls="KestorArrowClip")
-    a.place("wingButton", "kestorArrowWing", x=112, y=110)
-    a.place("wing2Button", "kestorArrowWing2", x=112, y=230)
-    a.roundrect(82, 100, 60, 140, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
-    a.rect(82, 110, 60, 8, fill=trim, hit=False)
-    a.rect(82, 222, 60, 8, fill=trim, hit=False)
-    a.place("activeButton", "kestorArrowBladeEdge", x=142, y=170)
-    a.place("areaKeyUnder", "WeaponKeySlot", x=112, y=170)
-    a.place("arrowButton", "kestorArrowShaft", x=150, y=60)
+    a.place("wingButton", "kestorArrowWing", x=ARROW_WING_X, y=ARROW_WING_Y)
+    a.place("wing2Button", "kestorArrowWing2", x=ARROW_WING_X, y=ARROW_WING2_Y)
+    a.roundrect(82, 90, 60, 136, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
+    a.rect(82, 100, 60, 8, fill=trim, hit=False)
+    a.rect(82, 208, 60, 8, fill=trim, hit=False)
+    a.place("activeButton", "kestorArrowBladeEdge", x=142, y=158)
+    a.place("areaKeyUnder", "WeaponKeySlot", x=112, y=160)
+    a.place("arrowButton", "kestorArrowShaft", x=ARROW_NOCK[0] + 60, y=ARROW_NOCK[1])
     title(a, "KESTOR ARROW")
-    a.place("tembrilkeySummon", "weaponKeySummon", x=40, y=170)
-    a.place("activeOverButton", "weaponTouchTrigger", x=182, y=170)
-    a.place("arrowOverButton", "weaponTouchTrigger", x=200, y=60)
+    a.place("tembrilkeySummon", "weaponKeySummon", x=40, y=180)
+    a.place("activeOverButton", "weaponTouchTrigger", x=182, y=166)
+    a.place("arrowOverButton", "weaponTouchTrigger", x=214, y=ARROW_NOCK[1] - 6)
 
 
 # -- quelm jacker --------------------------------------------------------------
