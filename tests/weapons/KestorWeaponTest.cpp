@@ -421,17 +421,31 @@ TEST_P(KestorEachTest, RemovedWeaponComesBackFresh) {
     EXPECT_EQ(labelOf(part("areaKeyUnder")), "none");
 }
 
+// The weapon leaves while the key menu is open for it: by its eject, or with
+// a belt switch, which puts every weapon away.
 TEST_P(KestorEachTest, PickForAWeaponThatLeftLoadsNothing) {
-    tap(part("tembrilkeySummon"));
-    tap("displaySelectWeapon/removeButton");
-    const std::string before = root().stateLine();
-    markNow();
-    pickFromOpenMenu("ludrin");
-    EXPECT_EQ(labelOf("areaMenuList"), "none");
-    EXPECT_EQ(panel()->isOtherMenu, "");
-    EXPECT_EQ(root().stateLine(), before);
-    wait(3000);
-    EXPECT_THAT(timedStarts(), IsEmpty());
+    for (const char* way : {"eject", "belt switch"}) {
+        SCOPED_TRACE(way);
+        if (std::string(way) == "belt switch") showWeapon(w().label);
+        tap(part("tembrilkeySummon"));
+        if (std::string(way) == "eject") tap("displaySelectWeapon/removeButton");
+        else switchBelt("menuItemMirel");
+        ASSERT_EQ(labelOf("areaWeapon"), "none");
+        ASSERT_EQ(labelOf("areaMenuList"), "active");
+        wait(1500);  // the new belt's start cue
+        const std::string before = root().stateLine();
+        const std::string beltSlot =
+            std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey" : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
+        Clip* beltKey = app().findPath(beltSlot) ? at(beltSlot)->childAt(0) : nullptr;
+        markNow();
+        pickFromOpenMenu("ludrin");
+        EXPECT_EQ(labelOf("areaMenuList"), "none");
+        EXPECT_EQ(panel()->isOtherMenu, "");
+        EXPECT_EQ(root().stateLine(), before);
+        if (beltKey) EXPECT_EQ(at(beltSlot)->childAt(0), beltKey) << "the belt draws no key";
+        wait(3000);
+        EXPECT_THAT(timedStarts(), IsEmpty());
+    }
 }
 
 TEST_P(KestorEachTest, PickGoesToTheWeaponShownAnewUnderTheSameLabel) {
@@ -452,9 +466,10 @@ TEST_P(KestorEachTest, ReplacedMidChainLetsTheCueEndAndPlaysNothingAfterIt) {
     tap(part("activeOverButton"));
     wait(500);
     markNow();
-    showWeapon(std::string(w().label) == "kestorarrow" ? "kestorbrandel" : "kestorarrow");
+    const std::string other = std::string(w().label) == "kestorarrow" ? "kestorbrandel" : "kestorarrow";
+    showWeapon(other);
     wait(5000);
-    EXPECT_THAT(timedStarts(), IsEmpty());
+    EXPECT_THAT(timedStarts(), ElementsAreArray({other + "StartSound@0"})) << "only the new weapon's start cue";
     bool ended = false;
     for (const std::string& e : events()) ended = ended || (e.rfind("end ", 0) == 0);
     EXPECT_TRUE(ended) << "the cue that was playing runs to its end";

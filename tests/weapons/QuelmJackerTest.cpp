@@ -10,7 +10,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 using Starts = std::vector<std::string>;
 
 constexpr const char* jackerPath = "areaWeapon/areaQuelmJacker";
@@ -163,7 +162,7 @@ TEST_F(QuelmJackerFixture, ReplacedMidFinishLetsTheCueEndAndPlaysNothingAfterIt)
     markNow();
     showWeapon("kestorbrandel");
     wait(4000);
-    EXPECT_THAT(timedStarts(), IsEmpty());
+    EXPECT_THAT(timedStarts(), ElementsAreArray({"kestorbrandelStartSound@0"}));
     EXPECT_THAT(events(), Contains("end quelmjackerJackingBreakSound"));
 }
 

@@ -3,6 +3,7 @@
 #include "menus/KeyMenuPanelClip.h"
 #include "menus/KeyFlowFixture.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,18 @@ protected:
     // Long enough for every part's sequence to reach its rest, short against a cue.
     static constexpr double settleAnimationsMs = 500;
 
-    // Shows the weapon the way the device menu's weapon page does.
+    // Shows the weapon from the device menu's weapon page, as a person does.
     void showWeapon(const std::string& label) {
-        at("areaWeapon")->gotoAndStop(label);
-        at("displaySelectWeapon")->gotoAndStop("remove");
-        app().loop().runDue();
+        tap("displaySelectWeapon/activeButton");
+        std::string item = "areaMenuOther/menuItem" + label;
+        item[std::string("areaMenuOther/menuItem").size()] = static_cast<char>(std::toupper(label[0]));
+        tap(item);
+        ASSERT_EQ(at("areaWeapon")->currentLabel(), label);
+    }
+    // Switches belts from the device menu's belt page.
+    void switchBelt(const std::string& menuItem) {
+        tap("beltMenuButton/activeButton");
+        tap("areaMenuOther/" + menuItem);
     }
 
     KeyMenuPanelClip* panel() { return dynamic_cast<KeyMenuPanelClip*>(at("areaMenuList")); }
