@@ -50,6 +50,12 @@ FIXED = {
     "olvatweapon_none": (1, None, {}),
     "KeyPlaceholder": (1, None, {}),
     "symClick": (None, None, {}),
+    "KestorBrandel": (None, "KestorBrandelClip", {}),
+    "KestorShotgun": (None, "KestorShotgunClip", {}),
+    "KestorArrow": (None, "KestorArrowClip", {}),
+    "QuelmJacker": (None, "QuelmJackerClip", {}),
+    "WeaponKeySlot": (2, "WeaponKeySlotClip", {"none": 1, "display": 2}),
+    "QuelmJackerKeySlot": (2, "QuelmJackerKeySlotClip", {"none": 1, "display": 2}),
 }
 
 # Instances the code finds by name: (symbol, child path, first frame, last frame).
@@ -126,6 +132,15 @@ INSTANCES = [
     ("WeaponArea", "kestorShotgun/shotgun", 3, 3),
     ("WeaponArea", "kestorArrow", 4, 4),
     ("WeaponArea", "areaQuelmJacker", 5, 5),
+    ("WeaponKeySlot", "areaTembrilkey", 1, 2),
+    ("QuelmJackerKeySlot", "areaTembrilkey", 1, 2),
+    ("QuelmJackerKeySlot", "noneClick", 1, 2),
+    # The shotgun's nested parts live through every frame of their parents' sequences.
+    ("KestorShotgunHolder", "shotgun", 1, 13),
+    ("kestorShotgunBarrel", "sightbarButton", 1, 13),
+    ("kestorShotgunSightbar", "sightbarChildButton", 1, 1),
+    ("kestorShotgunSightChild", "scopeButton", 1, 13),
+    ("kestorShotgunScope", "fireButton", 1, 13),
     ("KeyMenuPanel", "areaBuckle", 2, 2),
     ("KeyMenuPanel", "closeAreaBuckle", 2, 2),
     ("unit_fennick", "baseUnit/activeButton", None, None),
@@ -143,6 +158,8 @@ INDEX_ZERO = [
     ("MirelKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("QuelmKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("SimulatorRoot", "areaOlvatWeapon", "olvatweapon_none"),
+    ("WeaponKeySlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("QuelmJackerKeySlot", "areaTembrilkey", "KeyPlaceholder"),
 ]
 
 KEY_CHILDREN = ["baseTembril", "areaLid", "activeButtonOver"]
