@@ -3,31 +3,32 @@
 #include "menus/KeyMenuClip.h"
 #include "support/AppFixture.h"
 
-#include <cctype>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace beltsim::test {
 
-// The main screen switched to another belt, with the gestures a person makes
-// there: picking a key from the key menu, tapping the key's parts and the
-// belt's own controls.
+// A belt screen reached by taps from the device menu, and the gestures a
+// person makes on it: picking a key from the key menu and tapping the key in
+// the belt's key-under slot.
 class BeltScreenFixture : public AppFixture {
 protected:
-    // Long enough for every slot, lid, lever and trigger sequence to come to
-    // rest, short against a cue.
-    static constexpr double settleAnimationsMs = 600;
     static constexpr const char* menu = "areaMenuList/areaBuckle/";
+    // Long enough for every slot, lid and button sequence to reach its rest,
+    // short against a cue.
+    static constexpr double settleAnimationsMs = 400;
 
-    // Switches to the belt by taps on the device menu's belt page.
-    void switchTo(const std::string& beltId) {
+    // The main screen, then the belt of this device-menu item; returns once
+    // the belt's start cue has ended.
+    void startOnBelt(const std::string& beltItem) {
+        startOnMainScreen();
         tap("beltMenuButton/activeButton");
-        tap("areaMenuOther/menuItem" + std::string(1, static_cast<char>(std::toupper(beltId[0]))) + beltId.substr(1));
-        ASSERT_EQ(record().henshinBelt, beltId);
+        tap("areaMenuOther/" + beltItem);
+        settle();
+        mark();
     }
 
-    // Opens the key menu from the belt's eject panel and taps the key's item.
+    // Opens the key menu, turns to the key's category page and taps its item.
     void pickKey(const std::string& keyId) {
         tap("displaySelectLumbrel/activeButton");
         for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
@@ -42,25 +43,18 @@ protected:
         FAIL() << keyId << " is on no key page";
     }
 
-    // The path of the part of the key in whichever of the slots shows it now.
-    std::string keyPath(const std::string& part = "baseTembril") {
-        for (const std::string& slot : keySlots()) {
-            std::string key = slot + "/areaTembrilkey/ridecard";
-            if (Clip* shown = app().findPath(key); shown && shown->shownOnStage())
-                return part.empty() ? key : key + "/" + part;
-        }
-        ADD_FAILURE() << "no key is on view";
-        return keySlots().front() + "/areaTembrilkey/ridecard/" + part;
+    // The path of a part of the key in the belt's key-under slot.
+    std::string keyPath(const std::string& part = "baseTembril") const {
+        std::string key = area_ + "/areaKeyUnder/areaTembrilkey/ridecard";
+        return part.empty() ? key : key + "/" + part;
     }
-    // The belt's key slots, the one that shows the key first.
-    virtual std::vector<std::string> keySlots() = 0;
-
-    // A tap on a part of the key, then time for the parts to move.
-    void push(const std::string& part = "baseTembril") {
+    // A tap on the key's part, then time for the slot to move.
+    void tapKey(const std::string& part = "baseTembril") {
         tap(keyPath(part));
         wait(settleAnimationsMs);
     }
-    void pressTopButton() { tap(keyPath("activeButtonOver")); }
+    void tapBelt(const std::string& part) { tap(area_ + "/" + part); }
+    Clip* beltPart(const std::string& part) { return at(area_ + "/" + part); }
 
     // Starts the clock for starts().
     void markNow() {
@@ -81,37 +75,14 @@ protected:
         }
         return out;
     }
-    // The cues stopped since markNow().
-    std::vector<std::string> stops() {
-        std::vector<std::string> out;
-        for (const std::string& e : events())
-            if (e.rfind("stop ", 0) == 0) out.push_back(e.substr(5));
-        return out;
-    }
     std::vector<std::string> playingCues() {
         std::vector<std::string> out;
         for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
         return out;
     }
-    std::string label(const std::string& path) { return at(path)->currentLabel(); }
 
+    std::string area_;  // the belt clip's instance name on the root
     double t0_ = 0;
 };
-
-// Replaces each "{role}" in the lines by the role's cue.
-inline std::vector<std::string> expand(const std::vector<std::string>& lines,
-                                       const std::map<std::string, std::string>& roles) {
-    std::vector<std::string> out;
-    for (std::string line : lines) {
-        for (std::size_t open = line.find('{'); open != std::string::npos; open = line.find('{')) {
-            std::size_t close = line.find('}', open);
-            std::string role = line.substr(open + 1, close - open - 1);
-            auto it = roles.find(role);
-            line.replace(open, close - open + 1, it == roles.end() ? "<no cue for " + role + ">" : it->second);
-        }
-        out.push_back(line);
-    }
-    return out;
-}
 
 }  // namespace beltsim::test

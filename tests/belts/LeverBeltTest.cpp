@@ -1,7 +1,7 @@
 // The two lever belts by taps: seating and inserting the key, the lever's
 // transformation per key, arming, the alternating endings and the reset of
 // the lever's state by the eject and by a belt switch.
-#include "belts/BeltScreenFixture.h"
+#include "belts/RiserLeverFixture.h"
 #include "belts/LeverBeltClip.h"
 
 #include <gmock/gmock.h>
@@ -37,7 +37,7 @@ const Lever levers[] = {
       {"endingWait", "dunmarrDystopiaWaitSound"}, {"out", "essavelOutSound"}}},
 };
 
-class LeverFixture : public BeltScreenFixture {
+class LeverFixture : public RiserLeverFixture {
 protected:
     void showLever(const Lever& l) {
         lever_ = &l;

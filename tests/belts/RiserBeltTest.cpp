@@ -1,7 +1,7 @@
 // The four riser belts by taps: key steps, authorisation, the trigger's
 // transformation, arming by the key's top button, docked and undocked
 // finishes, the dock switch and the eject.
-#include "belts/BeltScreenFixture.h"
+#include "belts/RiserLeverFixture.h"
 #include "belts/RiserBeltClip.h"
 
 #include <gmock/gmock.h>
@@ -55,7 +55,7 @@ const Riser risers[] = {
 };
 
 // A riser belt on screen, and the gestures on it.
-class RiserFixture : public BeltScreenFixture {
+class RiserFixture : public RiserLeverFixture {
 protected:
     void showRiser(const Riser& r) {
         riser_ = &r;

@@ -3,18 +3,22 @@
 // every name the code asks for must exist, and an eject must always bring the
 // record back to its empty state.
 #include "belts/LeverBeltClip.h"
+#include "belts/MirelBeltClip.h"
+#include "belts/QuelmBeltClip.h"
 #include "belts/RiserBeltClip.h"
 #include "support/AppFixture.h"
 
-#include <cctype>
+#include <string>
 
 namespace beltsim::test {
 namespace {
 
-// Every clip on screen that a person could tap and that reacts to a tap.
-void collectControls(Clip& clip, std::vector<ClipRef>& out) {
+// Every clip on screen that a person could tap and that reacts to a tap,
+// leaving out the subtree of `skip` when one is given.
+void collectControls(Clip& clip, std::vector<ClipRef>& out, const Clip* skip = nullptr) {
+    if (&clip == skip) return;
     if (clip.hasTapHandlers() && clip.tappable()) out.push_back(clip.ref());
-    for (const auto& c : clip.children()) collectControls(*c, out);
+    for (const auto& c : clip.children()) collectControls(*c, out, skip);
 }
 
 class RandomTapSoakTest : public AppFixture, public ::testing::WithParamInterface<std::uint64_t> {};
@@ -55,58 +59,52 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapSoakTest, ::testing::Values(1u, 2u, 3u, 4u));
 
-// The same restless player kept on one riser or lever belt: the device menu's
-// belt button is left alone, so the taps land on the belt, its key, its
-// panel, its dock switch and the key menu. The drawn dock and lever must
-// always agree with the belt's own flags.
-struct BeltSoak {
+// The same player kept on one belt: the belt menu button is left alone.
+struct BeltSoakRow {
+    const char* name;
+    const char* beltItem;  // the device menu's item of the belt
     const char* beltId;
-    const char* beltClip;  // path of the clip that holds the dock or lever state
-    const char* partShowingIt;  // the drawn part whose label follows that state
+    std::uint64_t seed;
 };
-void PrintTo(const BeltSoak& b, std::ostream* os) { *os << b.beltId; }
+void PrintTo(const BeltSoakRow& row, std::ostream* os) { *os << row.name; }
 
-const BeltSoak beltSoaks[] = {
-    {"brennock", "areaBrennockDriver/brennock", "areaBrennockDriver"},
-    {"calvenor", "areaCalvenorDriver/yorvane", "areaCalvenorDriver"},
-    {"yorvaneShot", "areaYorvaneShotDriver/yorvane", "areaYorvaneShotDriver"},
-    {"yorvaneSlash", "areaYorvaneSlashDriver/yorvane", "areaYorvaneSlashDriver"},
-    {"dunmarr", "areaDunmarrDriver", "areaDunmarrDriver/leverButton"},
-    {"essavel", "areaEssavelDriver", "areaEssavelDriver/leverButton"},
-};
-
-// Controls outside the belt switch, which would take the session elsewhere.
-void collectBeltControls(Clip& clip, std::vector<ClipRef>& out) {
-    if (clip.name() == "beltMenuButton") return;
-    if (clip.hasTapHandlers() && clip.tappable()) out.push_back(clip.ref());
-    for (const auto& c : clip.children()) collectBeltControls(*c, out);
+// What must hold after every tap on the belt.
+void expectBeltConsistent(SimulatorRoot& root, const std::string& beltId) {
+    const RiderMember& m = root.riderMember;
+    if (auto* mirel = dynamic_cast<MirelBeltClip*>(root.findChild("areaMirelDriver")); mirel && beltId == "mirel") {
+        ASSERT_GE(mirel->numberFinish, 0);
+        ASSERT_LE(mirel->numberFinish, 10);
+        if (m.isHenshin && !m.itemSelect.indriver) ASSERT_LE(mirel->numberFinish, 2) << "the keyless attack counter";
+    }
+    if (auto* quelm = dynamic_cast<QuelmBeltClip*>(root.findChild("areaQuelmDriver")); quelm && beltId == "quelm") {
+        for (const char* door : {"quelmdoorLeft", "quelmdoorRight"})
+            ASSERT_EQ(quelm->child(door)->currentLabel() == "active", quelm->isOpenDoor) << door;
+        if (quelm->isExistKeyAuthorize) ASSERT_NE(quelm->child("keyAuthorize")->currentLabel(), "none");
+    }
+    // The riser's holder and the lever are drawn out exactly while the belt's own flag says so.
+    if (auto* riser = dynamic_cast<RiserBeltClip*>(root.beltClipFor(beltId))) {
+        ASSERT_EQ(riser->parent()->currentLabel() == "active", riser->isOpenBrennock) << "the holder's dock state";
+    }
+    if (auto* lever = dynamic_cast<LeverBeltClip*>(root.beltClipFor(beltId))) {
+        ASSERT_EQ(lever->child("leverButton")->currentLabel() == "active", lever->isOpenForce) << "the lever";
+        ASSERT_EQ(lever->child("rotateButton")->currentLabel() == "active", lever->isOpenForce) << "the turning part";
+    }
 }
 
-class BeltSoakTest : public AppFixture, public ::testing::WithParamInterface<std::tuple<BeltSoak, std::uint64_t>> {
-protected:
-    // True while the belt's own flag says undocked (risers) or open (levers).
-    bool flagIsOut() {
-        Clip* belt = at(std::get<0>(GetParam()).beltClip);
-        if (auto* riser = dynamic_cast<RiserBeltClip*>(belt)) return riser->isOpenBrennock;
-        if (auto* lever = dynamic_cast<LeverBeltClip*>(belt)) return lever->isOpenForce;
-        ADD_FAILURE() << "no riser or lever belt at " << std::get<0>(GetParam()).beltClip;
-        return false;
-    }
-};
+class RandomTapBeltSoakTest : public AppFixture, public ::testing::WithParamInterface<BeltSoakRow> {};
 
-TEST_P(BeltSoakTest, StaysConsistent) {
-    const auto& [belt, seed] = GetParam();
+TEST_P(RandomTapBeltSoakTest, SurvivesAndStaysConsistentOnTheBelt) {
+    const BeltSoakRow& row = GetParam();
     startOnMainScreen();
-    std::string id = belt.beltId;
     tap("beltMenuButton/activeButton");
-    tap("areaMenuOther/menuItem" + std::string(1, static_cast<char>(std::toupper(id[0]))) + id.substr(1));
-    ASSERT_EQ(record().henshinBelt, id);
-    Random random(seed);
+    tap(std::string("areaMenuOther/") + row.beltItem);
+    ASSERT_EQ(record().henshinBelt, row.beltId);
+    Random random(row.seed);
     bool transformed = false;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         if (random.next() < 0.7) {
             std::vector<ClipRef> controls;
-            collectBeltControls(root(), controls);
+            collectControls(root(), controls, app().findPath("beltMenuButton"));
             ASSERT_FALSE(controls.empty());
             Clip* target = controls[static_cast<std::size_t>(random.next() * controls.size())].get();
             app().tapClip(*target);
@@ -114,11 +112,12 @@ TEST_P(BeltSoakTest, StaysConsistent) {
         } else {
             wait(random.next() * 1500);
         }
-        transformed = transformed || record().isHenshin;
-        ASSERT_EQ(root().currentLabel(), id);
-        ASSERT_EQ(at(belt.partShowingIt)->currentLabel() == "active", flagIsOut()) << "after step " << i;
+        transformed = transformed || (record().isHenshin && record().itemSelect.indriver);
+        ASSERT_EQ(record().henshinBelt, row.beltId);
+        ASSERT_EQ(root().currentLabel(), row.beltId);
+        ASSERT_NO_FATAL_FAILURE(expectBeltConsistent(root(), row.beltId));
     }
-    EXPECT_TRUE(transformed) << "the session never transformed";
+    EXPECT_TRUE(transformed) << "the session never transformed with a key";
     EXPECT_TRUE(app().missingNames().empty()) << ::testing::PrintToString(app().missingNames());
 
     if (Clip* close = app().findPath("areaMenuList/closeAreaBuckle"); close && close->tappable())
@@ -127,18 +126,27 @@ TEST_P(BeltSoakTest, StaysConsistent) {
         tap("displaySelectLumbrel/removeButton");
         EXPECT_TRUE(record().itemSelect.name.empty());
         EXPECT_FALSE(record().isHenshin || record().isAuthorize || record().itemSelect.indriver);
-        if (auto* lever = dynamic_cast<LeverBeltClip*>(at(belt.beltClip))) {
-            EXPECT_FALSE(lever->isOpenForce || lever->isDystopia || lever->dunmarrTembrilKey);
-        }
+        EXPECT_EQ(root().numberPressKey, 1);
+        if (auto* lever = dynamic_cast<LeverBeltClip*>(root().beltClipFor(row.beltId)))
+            EXPECT_FALSE(lever->isOpenForce || lever->isDystopia || lever->dunmarrTembrilKey) << "the lever is reset";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Belts, BeltSoakTest,
-                         ::testing::Combine(::testing::ValuesIn(beltSoaks), ::testing::Values(1u, 2u)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).beltId) + "Seed" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+const BeltSoakRow beltSoakRows[] = {
+    {"Mirel1", "menuItemMirel", "mirel", 1},  {"Mirel2", "menuItemMirel", "mirel", 2},
+    {"Quelm1", "menuItemQuelm", "quelm", 1},  {"Quelm2", "menuItemQuelm", "quelm", 2},
+    {"Brennock1", "menuItemBrennock", "brennock", 1},  {"Brennock2", "menuItemBrennock", "brennock", 2},
+    {"Calvenor1", "menuItemCalvenor", "calvenor", 1},  {"Calvenor2", "menuItemCalvenor", "calvenor", 2},
+    {"YorvaneShot1", "menuItemYorvaneShot", "yorvaneShot", 1},
+    {"YorvaneShot2", "menuItemYorvaneShot", "yorvaneShot", 2},
+    {"YorvaneSlash1", "menuItemYorvaneSlash", "yorvaneSlash", 1},
+    {"YorvaneSlash2", "menuItemYorvaneSlash", "yorvaneSlash", 2},
+    {"Dunmarr1", "menuItemDunmarr", "dunmarr", 1},  {"Dunmarr2", "menuItemDunmarr", "dunmarr", 2},
+    {"Essavel1", "menuItemEssavel", "essavel", 1},  {"Essavel2", "menuItemEssavel", "essavel", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Belts, RandomTapBeltSoakTest, ::testing::ValuesIn(beltSoakRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace beltsim::test
