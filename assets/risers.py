@@ -22,7 +22,7 @@ UNDOCKED_AT = 10
 UNDOCKED_POSE = {"x": 170, "y": -175, "r": -12}
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
-KEY_SCALE = 0.8
+KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target
 KEY_OVER_POS = (-340, -230)   # the key-over slot, beside the riser
 
 
@@ -51,11 +51,11 @@ def slots(lib):
     # riser's slot; "active" (8-13) pushes it in with a flash.
     s = lib.symbol("RiserKeyUnderSlot", frames=13, cls="RiserKeyUnderSlotClip",
                    labels={"none": 1, "ready": 2, "active": 8})
-    key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-140, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
-    key.key(2, a=1, y=-140).key(7, y=-72).key(8, y=-72).key(13, y=-54)
+    key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-170, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
+    key.key(2, a=1, y=-170).key(7, y=-84).key(8, y=-84).key(13, y=-64)
     for f in range(8, 14):
-        r = 60 + (f - 8) * 9
-        s.ellipse(-r, -54 - r, 2 * r, 2 * r, stroke=GLOW if f % 2 else LIT, sw=4, frm=f, to=f, hit=False)
+        r = 70 + (f - 8) * 9
+        s.ellipse(-r, -64 - r, 2 * r, 2 * r, stroke=GLOW if f % 2 else LIT, sw=4, frm=f, to=f, hit=False)
 
 
 def trigger(lib):
@@ -121,7 +121,7 @@ def riser_body(s, title, colour, shape):
     s.roundrect(-40, -56, 80, 22, fill="#0d1016", stroke=dark, sw=2, radius=6, hit=False)
     # The name beside the key: on the body of the guns, on the blade of the blades.
     if shape in ("pistol", "rifle"):
-        s.text(-176, -16, 128, 40, title, size=fit_size(title, 122, 24), fill=ink_on(colour))
+        s.text(-176, -16, 116, 40, title, size=fit_size(title, 110, 24), fill=ink_on(colour))
     else:
         s.text(-290, -18, 250, 36, title, size=fit_size(title, 240, 26), fill="#1c2030")
 

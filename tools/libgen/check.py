@@ -329,6 +329,8 @@ def check_layout(symbols, key_ids, extra_key_ids, key_class, menu_pages):
         lid = _resolve(index, key_id, "areaLid")
         if lid and index.get(lid["symbol"], {}).get("labels", {}).get("active") != 2:
             problems.append(f"key {key_id}: its areaLid has no active sequence at frame 2")
+        if lid and "unactive" not in index.get(lid["symbol"], {}).get("labels", {}):
+            problems.append(f"key {key_id}: its areaLid has no unactive sequence (the lever belts close it)")
 
     # Menu pages: every roster key on exactly one category page, items on their page's frame.
     menu = index.get("KeyMenu")
