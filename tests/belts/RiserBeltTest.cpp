@@ -277,6 +277,18 @@ TEST_P(RiserBeltTest, KeyPickedDuringTheFinishKeepsItsOwnCues) {
     EXPECT_EQ(record().itemSelect.finishSound.cueName(), "ludrinFinishSound");
 }
 
+TEST_P(RiserBeltTest, BolgrimsFinishCueIsChosenAtTheTap) {
+    arm("bolgrim");
+    pullTrigger();
+    wait(500);
+    pickKey("ludrin");  // the finish name is read when it starts, bolgrim's finish row stays
+    markNow();
+    settle();
+    EXPECT_THAT(starts(), ElementsAreArray(cuesOf({"ludrinFinishNameSound@500", "{blast}@1500",
+                                                   "brennockFeverWaitSound@2500", "{extra}@2500",
+                                                   "bolgrimShotriseFinishSound@3500"})));
+}
+
 TEST_P(RiserBeltTest, SecondTriggerDuringTheFinishPlaysTheTriggerCueOverIt) {
     arm("ludrin");
     markNow();
