@@ -434,8 +434,8 @@ TEST_P(KestorEachTest, PickForAWeaponThatLeftLoadsNothing) {
         ASSERT_EQ(labelOf("areaMenuList"), "active");
         wait(1500);  // the new belt's start cue
         const std::string before = root().stateLine();
-        const std::string beltSlot =
-            std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey" : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
+        const std::string beltSlot = std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey"
+                                                                 : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
         Clip* beltKey = app().findPath(beltSlot) ? at(beltSlot)->childAt(0) : nullptr;
         markNow();
         pickFromOpenMenu("ludrin");
