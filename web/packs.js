@@ -71,7 +71,12 @@ export async function entriesFrom(files) {
   const list = Array.from(files);
   if (list.length === 1 && /\.zip$/i.test(list[0].name)) return zipEntries(list[0]);
   const entries = list
-    .map((f) => ({ path: (f.webkitRelativePath || f.relativePath || f.name).replace(/^[^/]*\//, (m) => (f.webkitRelativePath ? '' : m)), size: f.size, bytes: () => f.arrayBuffer() }))
+    .map((f) => ({
+      // A folder picker names files from the picked folder on: drop its name.
+      path: f.webkitRelativePath ? f.webkitRelativePath.replace(/^[^/]*\//, '') : f.relativePath || f.name,
+      size: f.size,
+      bytes: () => f.arrayBuffer(),
+    }))
     .filter((e) => !hidden(e.path));
   return { entries, refused: [] };
 }
@@ -144,6 +149,8 @@ async function zipEntries(file) {
 // encoder's Info tag (delay + the decoder's 529, padding - 529), else none.
 export function mp3Gapless(bytes) {
   const b = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 4096));
+  const mpeg = (b[0] === 0x49 && b[1] === 0x44 && b[2] === 0x33) || (b[0] === 0xff && (b[1] & 0xe0) === 0xe0);
+  if (!mpeg) return { lead: 0, tail: 0 };
   for (let i = 0; i + 200 < b.length; ++i) {
     if (b[i] !== 0x4c || b[i + 1] !== 0x41 || b[i + 2] !== 0x4d || b[i + 3] !== 0x45) continue;  // "LAME"
     const tag = String.fromCharCode(...b.subarray(Math.max(0, i - 120), i));
