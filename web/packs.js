@@ -19,6 +19,8 @@ export const limits = {
   files: 4000,
   durationMs: 30000,
 };
+export const limitsText = () => `Files named by cue, any format the browser plays: at most ${mb(limits.fileBytes)} and ` +
+  `${limits.durationMs / 1000} s each, ${limits.files} files and ${mb(limits.totalBytes)} a pack.`;
 // The gated RMS level of the default library's cues (about -20 dBFS).
 export const targetLevel = 0.1;
 const maxBoost = 4;  // +12 dB at most for a quiet file
