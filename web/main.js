@@ -237,7 +237,7 @@ async function boot() {
     setCaptions,
   });
   captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
-  if (params.get('captions') === '1') ui.settings.set('captions', true);
+  if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
   let lastHash = -1;
   const frame = () => {
