@@ -238,7 +238,7 @@ export async function check({ entries, refused }, cueNames, onProgress = () => {
     const bytes = await e.bytes();
     let buffer = null;
     try { buffer = await decode(bytes); } catch (err) { /* reported below */ }
-    if (!buffer || !buffer.length) { report.undecodable.push({ path: e.path, reason: 'not a sound this browser can decode' }); continue; }
+    if (!buffer || !buffer.length) { report.undecodable.push({ path: e.path, reason: 'not a sound that can be decoded' }); continue; }
     const { lead, tail } = mp3Gapless(bytes);
     const durationMs = (Math.max(1, buffer.length - lead - tail) / buffer.sampleRate) * 1000;
     if (durationMs > limits.durationMs) { report.oversize.push({ path: e.path, reason: `longer than ${(limits.durationMs / 1000).toFixed(1)} s` }); continue; }

@@ -6,10 +6,11 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { clip, launchBrowser, lines, openPage, screenshot, sharedServer, soundEvents, tap, waitForApp } from './support.mjs';
+import { clip, launchBrowser, lines, openPage, paths, screenshot, sharedServer, soundEvents, tap, waitForApp } from './support.mjs';
 
 let server;
 let browser;
@@ -197,14 +198,15 @@ describe('sound packs', () => {
 
   it('reports a partial zip: typos with a suggestion, files that do not decode, too long, duplicates', { timeout: 60000 }, async () => {
     const file = path.join(work, 'partial.zip');
-    writeFileSync(file, zip([
+    const entries = [
       { name: 'pack/vantorDriverSound.wav', data: wav(200) },
       { name: 'pack/VANTORDRIVERSOUND.wav', data: wav(500) },
       { name: 'pack/vantorDriverPresSound.wav', data: wav(100) },
       { name: 'pack/vantorDriverOutSound.mp3', data: Buffer.from('not audio at all') },
       { name: 'pack/ludrinActiveSound.wav', data: wav(31000) },
       { name: '__MACOSX/pack/._vantorDriverSound.wav', data: Buffer.from('resource fork') },
-    ]));
+    ];
+    writeFileSync(file, zip(entries));
     const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
     await openSheet(page);
     const report = await pick(page, 'packZip', file,
@@ -212,11 +214,22 @@ describe('sound packs', () => {
     for (const line of [
       'replaced vantorDriverSound by pack/VANTORDRIVERSOUND.wav (500 ms)',
       'not a cue: pack/vantorDriverPresSound.wav (did you mean vantorDriverPressSound?)',
-      'not decoded: pack/vantorDriverOutSound.mp3 (not a sound this browser can decode)',
+      'not decoded: pack/vantorDriverOutSound.mp3 (not a sound that can be decoded)',
       'too large or long: pack/ludrinActiveSound.wav (longer than 30.0 s)',
       'duplicate: pack/vantorDriverSound.wav (vantorDriverSound comes from pack/VANTORDRIVERSOUND.wav)',
     ]) assert.ok(report.includes(line), `${line}\n${report.join('\n')}`);
     assert.ok(!report.some((l) => l.includes('__MACOSX')));
+
+    // The same files as a folder: the runner's --pack reports them alike.
+    const dir = writeFiles(path.join(work, 'partial'), Object.fromEntries(entries.map((e) => [e.name, e.data])));
+    const native = spawnSync(paths.trace, ['--library', paths.library, '--pack', dir], { input: '', encoding: 'utf8' });
+    assert.equal(native.status, 0, native.stderr);
+    const nativeLines = native.stderr.split('\n').filter((l) => l.startsWith('beltsim-trace: ')).map((l) => l.slice(15));
+    await page.setInputFiles('#settingsSheet input[name=packFolder]', dir);
+    await page.waitForFunction(() => /pack partial:/.test(document.querySelector('#settingsSheet .report li')?.textContent || ''), null, { timeout: 20000 });
+    const web = await reportOf(page);
+    assert.equal(web[0], `${nativeLines[0].replace(`pack ${dir}:`, 'pack partial:')}, 0 refused`);
+    assert.deepEqual(web.slice(1), nativeLines.slice(1));
     assert.deepEqual(errors, []);
     await page.close();
   });

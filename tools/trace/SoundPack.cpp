@@ -72,7 +72,7 @@ double decodedDurationMs(const std::string& file, std::string& reason) {
     SF_INFO info{};
     SNDFILE* snd = sf_open(file.c_str(), SFM_READ, &info);
     if (!snd) {
-        reason = "not a sound this tool can decode";
+        reason = "not a sound that can be decoded";
         return -1;
     }
     if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 8) {
