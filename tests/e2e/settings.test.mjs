@@ -271,7 +271,124 @@ describe('sound packs', () => {
   });
 });
 
+describe('sound packs on a phone and by drop', () => {
+  // Touch taps through the browser's input pipeline, as a finger gives them.
+  const touchTap = async (page, cdp, x, y) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  const centre = async (page, selector) => {
+    await page.locator(selector).scrollIntoViewIfNeeded();
+    const b = await page.locator(selector).boundingBox();
+    return [b.x + b.width / 2, b.y + b.height / 2];
+  };
+
+  it('loads a zip on a phone-sized touch screen and plays it on the next tap', { timeout: 60000 }, async () => {
+    const page = await browser.context.newPage();
+    await page.setViewportSize({ width: 844, height: 390 });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
+    await page.goto(`${server.url}?trace=1`);
+    await waitForApp(page, () => window.beltsim && window.beltsim.stats().splashDrawnMs !== null);
+    const file = path.join(work, 'phone.zip');
+    writeFileSync(file, zip([{ name: 'vantorDriverSound.wav', data: wav(400) }]));
+    await touchTap(page, cdp, ...(await centre(page, '#settingsButton')));
+    await page.waitForSelector('#settingsSheet:not([hidden])');
+    await pick(page, 'packZip', file, /: 1 cues replaced/);
+    await touchTap(page, cdp, ...(await centre(page, '#settingsSheet button[name=usePack]')));
+    await page.waitForFunction(() => window.beltsim.settings.get('pack') === 'phone.zip');
+    await screenshot(page, '22-phone-pack-sheet');
+    await touchTap(page, cdp, ...(await centre(page, '#settingsSheet button.close')));
+    await page.waitForSelector('#settingsSheet', { state: 'hidden' });
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    const p = await page.evaluate(() => window.beltsim.locate('playButton'));
+    await touchTap(page, cdp, p.x, p.y);
+    await waitForApp(page, () => window.beltsim.lines().some((l) => / start vantorDriverSound /.test(l)));
+    const heard = await page.evaluate(() => {
+      const s = window.beltsim.audio.sounds.find((x) => x.cue === 'vantorDriverSound');
+      return { pack: Boolean(s.pack), state: window.beltsim.audio.ctx.state, duration: s.buffer && s.buffer.duration };
+    });
+    assert.deepEqual(heard, { pack: true, state: 'running', duration: 0.4 });
+    await page.evaluate(() => new Promise((done) => {
+      const r = indexedDB.deleteDatabase('beltsim-packs');
+      r.onsuccess = r.onerror = () => done();
+      localStorage.removeItem('beltsim-settings');
+    }));
+    await page.close();
+  });
+
+  it('checks a zip dropped on the sheet', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    await openSheet(page);
+    const bytes = zip([{ name: 'drop/ludrinActiveSound.wav', data: wav(250) }, { name: 'drop/notes.txt', data: Buffer.from('hi') }]);
+    await page.evaluate((data) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(data)], 'dropped.zip', { type: 'application/zip' }));
+      const target = document.querySelector('#settingsSheet .drop');
+      for (const type of ['dragover', 'drop']) target.dispatchEvent(new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, [...bytes]);
+    await page.waitForFunction(() => /^Checked/.test(document.querySelector('#settingsSheet .packStatus').textContent), null, { timeout: 20000 });
+    const report = await reportOf(page);
+    assert.match(report[0], /^pack dropped\.zip: 1 cues replaced, 1 not a cue/);
+    assert.ok(report.includes('replaced ludrinActiveSound by drop/ludrinActiveSound.wav (250 ms)'), report.join('\n'));
+    assert.ok(report.includes('not a cue: drop/notes.txt'), report.join('\n'));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('normalises to the level the default library really has', { timeout: 60000 }, async () => {
+    const { page } = await openPage(browser.context, `${server.url}?trace=1`);
+    const r = await page.evaluate(async () => {
+      const p = await import('./packs.js');
+      const manifest = await (await fetch('library/manifest.json')).json();
+      const picked = manifest.sounds.filter((_, i) => i % 40 === 0);
+      const levels = [];
+      for (const s of picked) {
+        const bytes = await (await fetch(`library/${s.file}`)).arrayBuffer();
+        const buffer = await new OfflineAudioContext(1, 1, 22050).decodeAudioData(bytes);
+        levels.push(p.level(buffer).rms);
+      }
+      levels.sort((a, b) => a - b);
+      return { median: levels[Math.floor(levels.length / 2)], target: p.targetLevel, n: levels.length };
+    });
+    assert.ok(r.n >= 5);
+    const db = 20 * Math.log10(r.median / r.target);
+    assert.ok(Math.abs(db) < 3, `the library's median level is ${db.toFixed(1)} dB from the target: ${JSON.stringify(r)}`);
+    await page.close();
+  });
+});
+
 describe('settings sheet', () => {
+  it('its stop-all button stops every sound; captions are kept and follow the CC button', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
+    await playTap(page);
+    await tap(page, 'displaySelectLumbrel/activeButton');
+    await tap(page, 'areaMenuList/areaBuckle/menuItemLudrin');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'none');
+    await tap(page, 'areaVantorDriver/areaKeyOver/areaTembrilkey/ridecard/baseTembril');
+    await waitForApp(page, () => window.beltsim.lines().some((l) => / start vantorDriverAuthoriserLoopSound /.test(l)), undefined, 20000);
+    await openSheet(page);
+    await page.click('#settingsSheet button[name=stopAll]');
+    await waitForApp(page, () => window.beltsim.lines().some((l) => / stop vantorDriverAuthoriserLoopSound$/.test(l)));
+    assert.equal(await page.evaluate(() => window.beltsim.audio.active.size), 0);
+
+    await page.check('#settingsSheet input[name=captions]');
+    assert.equal(await page.getAttribute('#captionsToggle', 'aria-pressed'), 'true');
+    await page.click('#settingsSheet button.close');
+    await page.click('#captionsToggle');
+    assert.equal(await page.getAttribute('#captionsToggle', 'aria-pressed'), 'false');
+    await page.click('#captionsToggle');
+    await page.reload();
+    await waitForApp(page, () => window.beltsim && window.beltsim.settings);
+    assert.equal(await page.getAttribute('#captionsToggle', 'aria-pressed'), 'true', 'kept across a reload');
+    await openSheet(page);
+    assert.equal(await page.isChecked('#settingsSheet input[name=captions]'), true);
+    await page.uncheck('#settingsSheet input[name=captions]');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('routes the standby loops through their own volume under the master volume, and keeps both', { timeout: 60000 }, async () => {
     const page = await browser.context.newPage();
     // Record where each cue's source is connected.
