@@ -7,6 +7,9 @@
 
 const storageKey = 'beltsim-settings';
 const holdMs = 2000;
+// The controls that open the device menu (on its belt, unit and weapon pages).
+const deviceMenuOpeners = ['beltMenuButton', 'displaySelectUnit/activeButton', 'displaySelectWeapon/activeButton'];
+const opensDeviceMenu = (path) => deviceMenuOpeners.some((o) => path === o || path.startsWith(`${o}/`));
 const reducedQuery = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
 
 function stored() {
@@ -153,11 +156,11 @@ export function installSettings(app) {
   return {
     settings,
     packReady,
-    // Before a tap reaches the app: while locked, a tap on the device menu
-    // button waits for a two-second hold. True when the tap is held back.
+    // Before a tap reaches the app: while locked, a tap that would open the
+    // device menu waits for a two-second hold. True when the tap is held back.
     holdsTap(e, p) {
       if (!settings.get('childLock')) return false;
-      if (!app.hitPath(p.x, p.y).startsWith('beltMenuButton')) return false;
+      if (!opensDeviceMenu(app.hitPath(p.x, p.y))) return false;
       startHold(e, () => { app.tap(p.x, p.y); haptic(); });
       return true;
     },

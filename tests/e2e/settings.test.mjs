@@ -452,6 +452,11 @@ describe('settings sheet', () => {
     await page.waitForSelector('#toast:not([hidden])');
     await page.waitForTimeout(2300);
     assert.equal(await menu(), 'none', 'a quick tap leaves the menu shut');
+    for (const opener of ['displaySelectUnit/activeButton', 'displaySelectWeapon/activeButton']) {
+      await tap(page, opener);
+      await page.waitForTimeout(300);
+      assert.equal(await menu(), 'none', `${opener} is held back too`);
+    }
 
     const p = await page.evaluate(() => window.beltsim.locate('beltMenuButton/activeButton'));
     await page.mouse.move(p.x, p.y);
