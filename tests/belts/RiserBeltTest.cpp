@@ -289,6 +289,20 @@ TEST_P(RiserBeltTest, BolgrimsFinishCueIsChosenAtTheTap) {
                                                    "bolgrimShotriseFinishSound@3500"})));
 }
 
+TEST_P(RiserBeltTest, CorvinadeBranchIsChosenAtTheTap) {
+    arm("corvinade");
+    pullTrigger();
+    wait(500);
+    pickKey("ludrin");
+    markNow();
+    settle();
+    bool onCalvenor = std::string(GetParam().beltId) == "calvenor";
+    EXPECT_THAT(starts(), ElementsAreArray(cuesOf({"ludrinFinishNameSound@500",
+                                                   onCalvenor ? "calvenorRainSound@1500" : "{blast}@1500",
+                                                   "brennockFeverWaitSound@2500", "{extra}@2500",
+                                                   "ludrinFinishSound@3500"})));
+}
+
 TEST_P(RiserBeltTest, SecondTriggerDuringTheFinishPlaysTheTriggerCueOverIt) {
     arm("ludrin");
     markNow();
