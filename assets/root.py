@@ -50,7 +50,7 @@ def root(lib):
         if label in ("vantor", "mirel"):
             r.place("displaySelectWeapon", "WeaponPanel", frm=frame, to=frame,
                     x=WEAPON_PANEL_AT[0], y=WEAPON_PANEL_AT[1])
-    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=30, y=90)
+    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1000, y=80)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
     r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
     r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)

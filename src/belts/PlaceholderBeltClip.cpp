@@ -22,7 +22,6 @@ struct PlaceholderRow {
 constexpr PlaceholderRow placeholderRows[] = {
     {"areaMirelDriver", "mirelDriverSound"},
     {"areaQuelmDriver", "quelmdriverSound"},
-    {"areaOlvatDriver", "olvatdriverStartSound"},
     {"areaBrennockDriver", "brennockSound"},
     {"areaCalvenorDriver", "calvenorStartupSound"},
     {"areaYorvaneShotDriver", "yorvaneShotStartSound"},
