@@ -4,6 +4,8 @@
 // record back to its empty state.
 #include "support/AppFixture.h"
 
+#include <set>
+
 namespace beltsim::test {
 namespace {
 
@@ -50,6 +52,57 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapSoakTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// The same player kept on the olvat screen (the belt menu is left alone), so
+// that cards, orders and the summoned weapons get their share of the taps.
+// The weapon area always holds one clip, and the remove control shows exactly
+// while a weapon stands there.
+class OlvatTapSoakTest : public AppFixture, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(OlvatTapSoakTest, SurvivesWithCardsAndWeapons) {
+    startOnMainScreen();
+    tap("beltMenuButton/activeButton");
+    tap("areaMenuOther/menuItemOlvatdriver");
+    ASSERT_EQ(record().henshinBelt, "olvatdriver");
+    Clip* beltMenu = app().findPath("beltMenuButton");
+    ASSERT_NE(beltMenu, nullptr);
+    beltMenu->setTapEnabled(false, TapScope::subtree);
+    Random random(GetParam());
+    bool ordered = false;
+    std::set<std::string> weapons;
+    for (int i = 0; i < 20000; ++i) {
+        if (random.next() < 0.75) {
+            // Most taps go to the belt, its key and the weapon; the rest anywhere.
+            std::vector<ClipRef> controls;
+            if (random.next() < 0.6) {
+                for (const char* area : {"areaOlvatDriver", "areaOlvatWeapon"})
+                    collectControls(*app().findPath(area), controls);
+            }
+            if (controls.empty()) collectControls(root(), controls);
+            ASSERT_FALSE(controls.empty());
+            Clip* target = controls[static_cast<std::size_t>(random.next() * controls.size())].get();
+            app().tapClip(*target);
+            app().loop().runDue();
+        } else {
+            wait(random.next() * 1500);
+        }
+        ASSERT_EQ(root().currentLabel(), "olvatdriver");
+        Clip* area = app().findPath("areaOlvatWeapon");
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->numChildren(), 1u);
+        const std::string shown = area->childAt(0)->symbolName();
+        Clip* remove = app().findPath("areaOlvatDriver/removeWeapon");
+        ASSERT_NE(remove, nullptr);
+        ASSERT_EQ(remove->visible(), shown != "olvatweapon_none") << "after tap " << i;
+        if (shown != "olvatweapon_none") weapons.insert(shown);
+        if (app().findPath("areaOlvatDriver/olvatLeverButton")->currentFrame() > 1) ordered = true;
+    }
+    EXPECT_TRUE(ordered) << "the session never pulled the lever";
+    EXPECT_FALSE(weapons.empty()) << "the session never summoned a weapon";
+    EXPECT_TRUE(app().missingNames().empty()) << ::testing::PrintToString(app().missingNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OlvatTapSoakTest, ::testing::Values(1u, 2u, 3u));
 
 }  // namespace
 }  // namespace beltsim::test
