@@ -121,7 +121,6 @@ SoundAsset OlvatBeltClip::sound(std::string_view cueName) const {
 bool OlvatBeltClip::isKey(std::string_view keyId) const { return root().riderMember.itemSelect.name == keyId; }
 
 void OlvatBeltClip::comeOnScreen() {
-    stop();
     for (const std::string& cue : olvatCues()) sounds_[cue] = root().commonSound(cue);
     chain(this).with(sound("olvatdriverStartSound"));
 

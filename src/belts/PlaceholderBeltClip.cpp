@@ -20,8 +20,6 @@ struct PlaceholderRow {
 };
 
 constexpr PlaceholderRow placeholderRows[] = {
-    {"areaMirelDriver", "mirelDriverSound"},
-    {"areaQuelmDriver", "quelmdriverSound"},
     {"areaBrennockDriver", "brennockSound"},
     {"areaCalvenorDriver", "calvenorStartupSound"},
     {"areaYorvaneShotDriver", "yorvaneShotStartSound"},
