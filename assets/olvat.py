@@ -94,7 +94,7 @@ def belt(lib):
     s.place("olvatLeverButton", "olvatLever", x=170, y=-8)
     s.place("selectFinishButton", "olvatSelectFinish", x=-150, y=-150)
     s.place("selectWeaponButton", "olvatSelectWeapon", x=150, y=-150)
-    s.place("removeWeapon", "olvatRemoveWeapon", x=300, y=-130)
+    s.place("removeWeapon", "olvatRemoveWeapon", x=288, y=-130)
     s.place("metalKey", "olvatMetalKey")
 
 
