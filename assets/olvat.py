@@ -284,9 +284,11 @@ def pemmit(lib):
     weapon_title(s, "PEMMIT PERFECT", colour)
     s.place("pefectMoskinBase", "pemmitBase")
     s.place("pefectMoskinButton", "pemmitTrigger", x=70, y=220)
-    for i, (button, led, title, _) in enumerate(PEMMIT_MODES):
-        x, y = 68 + (i % 2) * 124, 282 + (i // 2) * 58
+    # The four mode buttons, then their lights at the buttons' corners.
+    spots = [(68 + (i % 2) * 124, 282 + (i // 2) * 58) for i in range(len(PEMMIT_MODES))]
+    for (button, _, title, _), (x, y) in zip(PEMMIT_MODES, spots):
         s.place(button, "pemmit" + title.capitalize() + "Button", x=x, y=y)
+    for (_, led, title, _), (x, y) in zip(PEMMIT_MODES, spots):
         s.place(led, "pemmit" + title.capitalize() + "Led", x=x + 46, y=y - 20)
     s.place("pefectChangeMode", "pemmitChangeMode", x=190, y=220)
 
