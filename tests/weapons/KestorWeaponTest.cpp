@@ -22,16 +22,21 @@ struct Kestor {
     const char* openControl;  // the first of its open/shut controls
     const char* menuValue;
     std::vector<std::string> openArt;  // every part that opens and shuts with it
+    std::vector<std::string> stillArt; // drawn parts that do not open with it: triggers, muzzle, the sight bar's rail
 };
 
 const Kestor brandel{"kestorbrandel", "areaWeapon/kestorBrandel", "cricleButton", "kestorbrandelMenu",
-                     {"areaWeapon/kestorBrandel/bladeButton"}};
+                     {"areaWeapon/kestorBrandel/bladeButton"},
+                     {"areaWeapon/kestorBrandel/activeButton"}};
 const Kestor shotgun{"kestorshotgun", "areaWeapon/kestorShotgun/shotgun", "rotateOverButton", "kestorshotgunMenu",
                      {"areaWeapon/kestorShotgun", "areaWeapon/kestorShotgun/shotgun/rotateButton",
                       "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton",
-                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"}};
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"},
+                     {"areaWeapon/kestorShotgun/shotgun/activeButton", "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton",
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton/fireButton"}};
 const Kestor arrow{"kestorarrow", "areaWeapon/kestorArrow", "wingButton", "kestorarrowMenu",
-                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"}};
+                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"},
+                   {"areaWeapon/kestorArrow/activeButton", "areaWeapon/kestorArrow/arrowButton"}};
 
 const char* stateName(State s) {
     switch (s) {
@@ -325,6 +330,7 @@ TEST_P(KestorEachTest, ComesOnScreenFreshWithItsArtAtRest) {
     EXPECT_EQ(weapon().state(), State::fresh);
     EXPECT_FALSE(weapon().isExistTembril);
     for (const std::string& art : w().openArt) EXPECT_EQ(labelOf(art), "none") << art;
+    for (const std::string& art : w().stillArt) EXPECT_EQ(labelOf(art), "none") << art;
     EXPECT_EQ(labelOf(part("areaKeyUnder")), "none");
     // The area holds only the weapon on its label.
     ASSERT_EQ(at("areaWeapon")->numChildren(), 1u);
@@ -583,7 +589,7 @@ TEST_F(KestorFixture, ShotgunFiresItsMuzzleOnlyOnTheKeylessOpenAttack) {
     tapPart("activeOverButton");
     EXPECT_EQ(labelOf(fire), "active");
     EXPECT_EQ(at(fire), fireRef.get()) << "the nested parts are never re-created by their parents' sequences";
-    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "") << "the sight bar's rail never moves of its own";
+    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "none") << "the sight bar's rail never moves of its own";
     EXPECT_EQ(weapon().shotgun.get(), at("areaWeapon/kestorShotgun")) << "the shotgun holds its holder";
 }
 
