@@ -2,6 +2,7 @@
 // weapons; the belt-menu and notice buttons, the notice panel and the lid eject.
 #include "menus/DeviceMenuClip.h"
 #include "menus/KeyFlowFixture.h"
+#include "weapons/UnitBaseClip.h"
 
 #include <algorithm>
 
@@ -332,6 +333,62 @@ TEST_P(UnitAuthoriseTest, TheUnitAuthorisesOnceAndTheBeltNeverScans) {
 INSTANTIATE_TEST_SUITE_P(Units, UnitAuthoriseTest, ::testing::ValuesIn(authoriseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The unit's own eject button: nothing before the transformation, then the
+// key panel's eject; the fennick-family base also puts its button back.
+struct UnitEjectCase {
+    const char* name;
+    const char* menuItem;
+    const char* unitName;
+    const char* authorise;
+    const char* eject;
+    const char* base;  // the base that keeps isOpen, "" for the authoriser
+};
+void PrintTo(const UnitEjectCase& c, std::ostream* os) { *os << c.name; }
+
+const UnitEjectCase unitEjectCases[] = {
+    {"Holmat", "menuItemHolmatUnit", "unit_holmat", "areaVantorDriver/areaUnit/unitDriver/authoriser/activeButtonOver",
+     "areaVantorDriver/areaUnit/unitDriver/authoriser/baseUnitButton", ""},
+    {"Fennick", "menuItemFennickUnit", "unit_fennick", "areaVantorDriver/areaUnit/unitDriver/baseUnit/activeButton",
+     "areaVantorDriver/areaUnit/unitDriver/baseUnit/baseUnitButton", "areaVantorDriver/areaUnit/unitDriver/baseUnit"},
+    {"Galdry", "menuItemGaldryUnit", "unit_galdry", "areaVantorDriver/areaUnit/unitDriver/baseUnit/activeButton",
+     "areaVantorDriver/areaUnit/unitDriver/baseUnit/baseUnitButton", "areaVantorDriver/areaUnit/unitDriver/baseUnit"},
+};
+
+class UnitEjectTest : public DeviceMenuTest, public ::testing::WithParamInterface<UnitEjectCase> {};
+
+TEST_P(UnitEjectTest, EjectsOnlyOnceTransformed) {
+    const UnitEjectCase& c = GetParam();
+    tap("displaySelectUnit/activeButton");
+    tap(std::string(item) + c.menuItem);
+    wait(1500);
+    pickKey("ludrin");
+    tap(keyPath() + "/baseTembril");
+    tap(c.authorise);
+    wait(2500);
+    mark();
+    tap(c.eject);
+    EXPECT_TRUE(events().empty()) << "before the transformation: " << ::testing::PrintToString(events());
+    EXPECT_EQ(record().itemSelect.name, "ludrin");
+    EXPECT_TRUE(record().isAuthorize);
+
+    transformOnVantor();
+    mark();
+    tap(c.eject);
+    EXPECT_EQ(cues(), Lines{"vantorDriverOutSound"});
+    expectRecordCleared();
+    EXPECT_EQ(labelOf("displaySelectLumbrel"), "none");
+    EXPECT_EQ(labelOf("areaVantorDriver/areaKeyUnder"), "none");
+    EXPECT_EQ(record().unitName, c.unitName) << "the unit stays attached";
+    EXPECT_EQ(unitSymbol(), c.unitName);
+    if (*c.base) {
+        EXPECT_FALSE(dynamic_cast<UnitBaseClip*>(at(c.base))->isOpen);
+        EXPECT_EQ(labelOf(std::string(c.base) + "/activeButton"), "unactive");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitEjectTest, ::testing::ValuesIn(unitEjectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- weapons ---------------------------------------------------------------
 
 struct WeaponCase {
@@ -364,7 +421,9 @@ TEST_P(WeaponItemTest, ShowsTheWeaponWithoutStoppingAndThePanelPutsItAway) {
     EXPECT_EQ(labelOf("displaySelectWeapon"), "remove");
     EXPECT_EQ(menuLabel(), "none");
     for (const std::string& e : events()) EXPECT_NE(e.rfind("stop ", 0), 0u) << e;
-    if (*c.startCue) EXPECT_TRUE(has(cues(), c.startCue)) << ::testing::PrintToString(cues());
+    if (*c.startCue) {
+        EXPECT_TRUE(has(cues(), c.startCue)) << ::testing::PrintToString(cues());
+    }
 
     mark();
     tap("displaySelectWeapon/removeButton");
@@ -384,7 +443,8 @@ TEST_P(WeaponItemTest, TheWeaponShownAlreadyStaysAndPlaysItsCueAgain) {
     tap(std::string(item) + c.menuItem);
     EXPECT_TRUE(weapon) << "the weapon is not rebuilt";
     EXPECT_EQ(labelOf("displaySelectWeapon"), "remove");
-    if (*c.startCue) EXPECT_EQ(cues(), Lines{c.startCue});
+    // The jacker plays its cue only as it comes on screen, so not again.
+    EXPECT_EQ(cues(), *c.startCue ? Lines{c.startCue} : Lines{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, WeaponItemTest, ::testing::ValuesIn(weaponCases),
