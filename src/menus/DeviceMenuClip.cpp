@@ -117,9 +117,10 @@ void DeviceMenuClip::showBeltPage() {
     for (const BeltItem& i : beltItems) wireItem(i.item, &DeviceMenuClip::onBeltItem, i.beltId);
     if (Clip* b = child("buttonDriverClose")) b->onTap([this](const TapEvent&) { close(); });
 
-    // Mark the item of the belt on screen.
+    // Mark the item of the belt on screen; the items come afresh, unmarked,
+    // with the page.
     auto mark = [this](std::string_view item, bool on) {
-        if (Clip* c = findChild(item)) c->gotoAndStop(on ? "active" : "none");
+        if (Clip* c = findChild(item); c && on) c->gotoAndStop("active");
     };
     mark("menuItem01", onVantor && !m.isJurnetRed);
     mark("menuItem01red", onVantor && m.isJurnetRed);
