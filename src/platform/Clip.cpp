@@ -45,6 +45,8 @@ Clip* ClipRef::get() const {
     return slot.generation == generation_ ? slot.clip : nullptr;
 }
 
+std::size_t Clip::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+
 Clip::Clip() {
     auto& table = slots();
     if (!freeSlots().empty()) {

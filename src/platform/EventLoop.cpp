@@ -1,33 +1,56 @@
 #include "platform/EventLoop.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace beltsim {
 
 EventId EventLoop::post(double atMs, std::function<void()> fn) {
-    if (atMs < now_) atMs = now_;
+    if (!(atMs >= now_)) atMs = now_;  // also catches NaN
     EventId id = nextId_++;
-    queue_.push({atMs, id, std::move(fn)});
+    heap_.push_back({atMs, id, std::move(fn)});
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    live_.insert(id);
     return id;
 }
 
-void EventLoop::cancel(EventId id) { cancelled_.insert(id); }
+void EventLoop::cancel(EventId id) {
+    if (live_.erase(id) == 0) return;
+    if (heap_.size() > 64 && heap_.size() > 2 * live_.size()) sweep();
+}
+
+void EventLoop::sweep() {
+    std::erase_if(heap_, [this](const Event& e) { return !live_.count(e.id); });
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void EventLoop::dropCancelledTop() {
+    while (!heap_.empty() && !live_.count(heap_.front().id)) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        heap_.pop_back();
+    }
+}
 
 double EventLoop::nextTime() const {
-    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().at;
+    const_cast<EventLoop*>(this)->dropCancelledTop();
+    return heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().at;
+}
+
+bool EventLoop::runNext(double t) {
+    dropCancelledTop();
+    if (heap_.empty() || heap_.front().at > t) return false;
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    Event e = std::move(heap_.back());
+    heap_.pop_back();
+    live_.erase(e.id);
+    if (e.at > now_) now_ = e.at;
+    ++delivered_;
+    e.fn();
+    return true;
 }
 
 void EventLoop::runUntil(double t) {
-    while (!queue_.empty() && queue_.top().at <= t) {
-        Event e = queue_.top();
-        queue_.pop();
-        if (auto it = cancelled_.find(e.id); it != cancelled_.end()) {
-            cancelled_.erase(it);
-            continue;
-        }
-        if (e.at > now_) now_ = e.at;
-        ++delivered_;
-        e.fn();
+    while (runNext(t)) {
     }
     if (t > now_) now_ = t;
 }

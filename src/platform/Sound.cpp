@@ -95,6 +95,7 @@ void SoundService::stopAll() {
     for (std::uint32_t index : order)
         if (entries_[index].state == Entry::State::playing) stopEntry(index);
     if (backend_) backend_->allStopped();
+    if (stopAllWatcher_) stopAllWatcher_();
 }
 
 void SoundService::complete(std::uint32_t handleId) {

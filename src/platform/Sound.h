@@ -94,6 +94,12 @@ public:
     void complete(std::uint32_t handleId);
     std::size_t playingCount() const { return playing_.size(); }
     std::vector<SoundHandle> playingHandles() const;
+    // Handle slots ever made; slots are reused, so this follows the most
+    // sounds that played at once.
+    std::size_t handleSlots() const { return entries_.size(); }
+    // Runs at the end of every stop-all, before anything else can play:
+    // for checkers that watch the playback contract.
+    void setStopAllWatcher(std::function<void()> fn) { stopAllWatcher_ = std::move(fn); }
 
 private:
     friend class SoundHandle;
@@ -114,6 +120,7 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> playing_;  // in start order
     std::uint64_t seq_ = 0;
+    std::function<void()> stopAllWatcher_;
 };
 
 }  // namespace beltsim
