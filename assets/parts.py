@@ -48,3 +48,25 @@ def placeholder_box(lib, name, title, w, h, fill, subtitle=None, hit=False):
     if subtitle:
         s.text(8, h / 2 + 14, w - 16, 24, subtitle, size=16, fill=shade(ink_on(fill), 0.8))
     return s
+
+
+def eject_panel(lib, name, cls, title, active_text, remove_text, colour, extra_frames=()):
+    """A belt's eject control: "none" (frame 1) shows activeButton, "remove"
+    (frame 2) adds removeButton. extra_frames: (label, instance, text, colour)
+    states from frame 3 on, each showing one more button. activeButton spans
+    every frame."""
+    frames = 2 + len(extra_frames)
+    labels = {"none": 1, "remove": 2}
+    for i, (label, _, _, _) in enumerate(extra_frames):
+        labels[label] = 3 + i
+    s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=range(1, frames + 1))
+    s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-124, -62, 248, 24, title, size=18, fill=DIM_TEXT)
+    button(lib, name + "ActiveButton", active_text, 112, 64, colour)
+    button(lib, name + "RemoveButton", remove_text, 112, 64, ALERT)
+    s.place("activeButton", name + "ActiveButton", frm=1, to=frames, x=-60, y=8)
+    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)
+    for i, (label, inst, text, fill) in enumerate(extra_frames):
+        button(lib, name + inst[0].upper() + inst[1:], text, 112, 64, fill)
+        s.place(inst, name + inst[0].upper() + inst[1:], frm=3 + i, to=3 + i, x=60, y=8)
+    return s

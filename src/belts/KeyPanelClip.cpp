@@ -6,6 +6,8 @@
 #include "platform/Behaviours.h"
 
 #include <charconv>
+#include <memory>
+#include <string>
 
 namespace beltsim {
 
@@ -21,7 +23,36 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
 }
 
-// One row per belt. Other belts add their rows here as they land.
+// Paths of the rows are kept alive for the life of the program.
+std::string_view keep(std::string text) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    texts.push_back(std::make_unique<std::string>(std::move(text)));
+    return *texts.back();
+}
+
+// A riser: the holder's key-over slot, then the belt clip's key-under slot and metal key.
+KeyPanelRow riserRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view holder, std::string_view belt) {
+    std::string h(holder), b(belt);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(h + "/areaKeyOver"), "none"},
+                           {keep(h + "/" + b + "/areaKeyUnder"), "none"},
+                           {keep(h + "/" + b + "/metalKey"), "none"}}};
+}
+
+// A lever belt: its key-under slot and metal key.
+KeyPanelRow leverRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view area) {
+    std::string a(area);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(a + "/areaKeyUnder"), "none"}, {keep(a + "/metalKey"), "none"}}};
+}
+
+// One row per belt.
 const std::vector<KeyPanelRow>& keyPanelRows() {
     static const std::vector<KeyPanelRow> rows = {
         {.className = "VantorKeyPanelClip",
@@ -34,6 +65,27 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
                         {"areaVantorDriver/metalKey", "none"},
                         {"areaVantorDriver/animationScan2", "none"}},
          .afterClear = clearFennickFamilyUnit},
+        {.className = "MirelKeyPanelClip",
+         .beltId = "mirel",
+         .outCue = "mirelDriverOutSound",
+         .keyInParts = {{"areaMirelDriver/panelRight", "unactive", PanelPart::Move::play}},
+         .resetParts = {{"areaMirelDriver/areaKeyUnder", "none"},
+                        {"areaMirelDriver/metalKey", "none"},
+                        {"areaMirelDriver/led", "none"}}},
+        {.className = "QuelmKeyPanelClip",
+         .beltId = "quelm",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaQuelmDriver/metalKey", "none"}, {"areaQuelmDriver/areaKeyUnder", "none"}}},
+        {.className = "OlvatKeyPanelClip",
+         .beltId = "olvatdriver",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaOlvatDriver/metalKey", "none"}, {"areaOlvatDriver/areaKeyUnder", "none"}}},
+        riserRow("BrennockKeyPanelClip", "brennock", "brennockOutSound", "areaBrennockDriver", "brennock"),
+        riserRow("CalvenorKeyPanelClip", "calvenor", "calvenorOutSound", "areaCalvenorDriver", "yorvane"),
+        riserRow("YorvaneShotKeyPanelClip", "yorvaneShot", "yorvaneOutSound", "areaYorvaneShotDriver", "yorvane"),
+        riserRow("YorvaneSlashKeyPanelClip", "yorvaneSlash", "calvenorOutSound", "areaYorvaneSlashDriver", "yorvane"),
+        leverRow("DunmarrKeyPanelClip", "dunmarr", "dunmarrOutSound", "areaDunmarrDriver"),
+        leverRow("EssavelKeyPanelClip", "essavel", "essavelOutSound", "areaEssavelDriver"),
     };
     return rows;
 }

@@ -5,9 +5,16 @@
 #include "platform/Chain.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace beltsim {
+
+// What plays after the press cue, by key: two cues one after the other.
+struct HenshinChain {
+    std::string_view keyId;  // "" is every other key
+    std::array<std::string_view, 2> cues;
+};
 
 namespace {
 
@@ -40,11 +47,6 @@ const UnitClass* unitClassOf(std::string_view unitName) {
 // The key's own cues in the belt's tables.
 constexpr std::string_view keyHenshinAdd = "@henshinAdd";
 
-// What plays after the press cue, by key: two cues one after the other.
-struct HenshinChain {
-    std::string_view keyId;  // "" is every other key
-    std::array<std::string_view, 2> cues;
-};
 
 constexpr HenshinChain henshinChains[] = {
     {"lorvish", {"lorvishMirelSound", keyHenshinAdd}},
@@ -54,6 +56,12 @@ constexpr HenshinChain henshinChains[] = {
     {"gastrel", {keyHenshinAdd, "gastrelType1Sound"}},
     {"", {keyHenshinAdd, ""}},
 };
+
+const HenshinChain* henshinChainOf(std::string_view keyId) {
+    for (const HenshinChain& row : henshinChains)
+        if (row.keyId.empty() || row.keyId == keyId) return &row;
+    return nullptr;
+}
 
 // Keys whose authorisation also starts the warning loop.
 constexpr std::string_view warningLoopKeys[] = {"orbisk", "keplow"};
@@ -314,12 +322,18 @@ void VantorBeltClip::press(Clip*, bool isMetalNotReadyHenshin) {
         pressCue = sound("thessickCloseSound");
     }
 
+    // The key's row is chosen once, when the press cue ends; "the key's" cue
+    // of the row is read when its step starts.
+    auto row = std::make_shared<const HenshinChain*>(nullptr);
     chain(this)
         .play(pressCue)
-        .then([this] { root().stopAllSounds(); })
+        .then([this, row] {
+            root().stopAllSounds();
+            *row = henshinChainOf(root().riderMember.itemSelect.name);
+        })
         .with([this] { return isFennickUnit() ? sound("fennickDriverTembrilSound") : SoundAsset{}; })
-        .play([this] { return henshinChainCue(0); })
-        .play([this] { return henshinChainCue(1); });
+        .play([this, row] { return henshinChainCue(**row, 0); })
+        .play([this, row] { return henshinChainCue(**row, 1); });
 
     if (Clip* scan2 = child("animationScan2")) scan2->gotoAndStop("none");
     m.itemSelect.indriver = true;
@@ -345,14 +359,9 @@ void VantorBeltClip::thessickInsertion(SoundAsset pressCue) {
         .with(sound("thessickLoopBeforeHenshinSound"), waitingLoop);
 }
 
-SoundAsset VantorBeltClip::henshinChainCue(int position) const {
-    const std::string& key = root().riderMember.itemSelect.name;
-    for (const HenshinChain& row : henshinChains) {
-        if (!row.keyId.empty() && row.keyId != key) continue;
-        std::string_view cue = row.cues[static_cast<std::size_t>(position)];
-        return cue == keyHenshinAdd ? root().riderMember.itemSelect.henshinAddSound : sound(cue);
-    }
-    return {};
+SoundAsset VantorBeltClip::henshinChainCue(const HenshinChain& row, int position) const {
+    std::string_view cue = row.cues[static_cast<std::size_t>(position)];
+    return cue == keyHenshinAdd ? root().riderMember.itemSelect.henshinAddSound : sound(cue);
 }
 
 SoundAsset VantorBeltClip::defaultClosingCue() const {

@@ -19,7 +19,7 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
     startOnMainScreen();
     Random random(GetParam());
     bool selected = false, transformed = false;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (random.next() < 0.7) {
             std::vector<ClipRef> controls;
             collectControls(root(), controls);
@@ -32,7 +32,8 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
         }
         selected = selected || !record().itemSelect.name.empty();
         transformed = transformed || record().isHenshin;
-        ASSERT_EQ(root().currentFrame(), 2) << "nothing on the main screen leaves it yet";
+        // The screen shown is always the active belt's.
+        ASSERT_EQ(root().currentLabel(), record().henshinBelt);
     }
     EXPECT_TRUE(selected) << "the session never picked a key";
     EXPECT_TRUE(transformed) << "the session never transformed";

@@ -22,8 +22,13 @@ FIXED = {
                                     "legend2": 7, "ostrel": 8, "quelm": 9, "olvatcard": 10}),
     "WeaponArea": (5, None, {"none": 1, "kestorbrandel": 2, "kestorshotgun": 3, "kestorarrow": 4,
                              "quelmjacker": 5}),
-    "NoticePanel": (2, None, {"none": 1, "active": 2}),
-    "DeviceMenu": (4, None, {"none": 1, "active": 2, "unit": 3, "weapon": 4}),
+    "DeviceMenu": (4, "DeviceMenuClip", {"none": 1, "unit": 2, "henshinbelt": 3, "weapon": 4}),
+    "NoticePanel": (2, "NoticePanelClip", {"none": 1, "active": 2}),
+    "BeltMenuButton": (None, "BeltMenuButtonClip", {}),
+    "NoticeButton": (None, "NoticeButtonClip", {}),
+    "VantorForm": (None, "VantorFormClip", {}),
+    "QuelmForm": (None, "QuelmFormClip", {}),
+    "LidEject": (None, "LidEjectClip", {}),
     "NetworkNotice": (2, None, {"none": 1, "active": 2}),
     "ThessickMetalButton": (None, "ThessickMetalButtonClip", {"none": 1, "active": 2}),
     "unit_fennick": (None, None, {"none": 1, "active": 2}),
@@ -42,10 +47,21 @@ INSTANCES = [
     ("SimulatorRoot", "playButton", 1, 1),
     ("SimulatorRoot", "areaNetwork", 1, 11),
     ("SimulatorRoot", "areaVantorDriver", 2, 2),
-    ("SimulatorRoot", "areaForm", 2, 2),
-    ("SimulatorRoot", "displaySelectLumbrel", 2, 2),
+    ("SimulatorRoot", "areaForm", [(2, 2), (4, 4)]),
+    ("SimulatorRoot", "displaySelectLumbrel", [(f, f) for f in range(2, 12)]),
     ("SimulatorRoot", "displaySelectUnit", 2, 2),
-    ("SimulatorRoot", "displaySelectWeapon", 2, 2),
+    ("SimulatorRoot", "displaySelectWeapon", [(2, 2), (3, 3)]),
+    ("SimulatorRoot", "beltMenuButton/activeButton", 2, 11),
+    ("SimulatorRoot", "noticeButton/activeButton", 2, 11),
+    ("NoticePanel", "buttonClose", 2, 2),
+    ("VantorBelt", "lidEject/lidButton", None, None),
+    ("VantorForm", "vantor", None, None),
+    ("VantorForm", "vantorred", None, None),
+    ("VantorForm", "holmat", None, None),
+    ("VantorForm", "fennick", None, None),
+    ("VantorForm", "galdry", None, None),
+    ("QuelmForm", "pradow", None, None),
+    ("QuelmForm", "nimbet", None, None),
     ("SimulatorRoot", "areaMirelDriver", 3, 3),
     ("SimulatorRoot", "areaQuelmDriver", 4, 4),
     ("SimulatorRoot", "areaOlvatDriver", 5, 5),
@@ -178,15 +194,19 @@ def check_layout(symbols, key_ids, extra_key_ids, key_class, menu_pages):
         for label, f in labels.items():
             if s.get("labels", {}).get(label) != f:
                 problems.append(f"{name}: label {label} should be frame {f}")
-    for sym, path, first, last in INSTANCES:
+    for sym, path, *span in INSTANCES:
         p = _resolve(index, sym, path)
         if p is None:
             problems.append(f"{sym}: missing child {path}")
             continue
-        top = _placement(index[sym], path.split("/")[0])
-        if first is not None and (top["from"], top["to"]) != (first, last):
-            problems.append(f"{sym}: child {path.split('/')[0]} spans {top['from']}-{top['to']}, "
-                            f"the layout fixes {first}-{last}")
+        # One span (first, last), or a list of spans: one placement of that name each.
+        spans = span[0] if len(span) == 1 else ([tuple(span)] if span[0] is not None else None)
+        if spans is None:
+            continue
+        top = path.split("/")[0]
+        found = [(c["from"], c["to"]) for c in index[sym].get("children", []) if c["name"] == top]
+        if sorted(found) != sorted(spans):
+            problems.append(f"{sym}: child {top} spans {found}, the layout fixes {spans}")
     for sym, path, child in INDEX_ZERO:
         p = _resolve(index, sym, path)
         inner = index.get(p["symbol"]) if p else None
