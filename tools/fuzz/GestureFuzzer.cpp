@@ -175,7 +175,18 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
                 // A screen with nothing to tap (a belt not built yet): move on.
                 beltSwitch(w);
             } else {
-                tapOn(targets[w % targets.size()]);
+                // Each part of the screen (a child of the root: a belt, a
+                // menu, a panel) gets an equal share of the taps, so a menu
+                // of ninety items does not drown the belt.
+                std::vector<std::pair<const Clip*, std::vector<Clip*>>> groups;
+                for (Clip* t : targets) {
+                    const Clip* top = t;
+                    while (top->parent() && top->parent() != app.root()) top = top->parent();
+                    if (groups.empty() || groups.back().first != top) groups.push_back({top, {}});
+                    groups.back().second.push_back(t);
+                }
+                const auto& group = groups[(w & 0xff) % groups.size()].second;
+                tapOn(group[(w >> 8) % group.size()]);
             }
         } else if (op <= 10) {
             if (!in.byte(b)) break;
