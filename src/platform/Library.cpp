@@ -216,6 +216,13 @@ void Library::setUniformDuration(double ms) {
     for (auto& s : sounds_) s.durationMs = ms;
 }
 
+bool Library::forgetSound(std::string_view exportName) {
+    auto it = soundIndex_.find(exportName);
+    if (it == soundIndex_.end()) return false;
+    soundIndex_.erase(it);
+    return true;
+}
+
 std::vector<std::string> Library::validate() const {
     std::vector<std::string> problems;
     if (!symbol(rootSymbol_)) problems.push_back("the root symbol " + rootSymbol_ + " is missing");

@@ -86,12 +86,12 @@ private:
 
 GestureFuzzer::GestureFuzzer(const Library& library, double uniformMs) : library_(library), uniformMs_(uniformMs) {}
 
-SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGestures) {
+SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGestures, const SessionOptions& session) {
     SessionResult result;
     HeadlessOptions options;
     options.uniformDurationMs = uniformMs_;
     HeadlessApp headless(std::make_unique<Library>(library_), options);
-    headless.trace().setKeep(false);
+    headless.trace().setKeep(session.keepTrace);
     App& app = headless.app();
     EventLoop& loop = app.loop();
     if (!headless.start() || !app.rootAs<SimulatorRoot>()) {
@@ -100,6 +100,7 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
     }
     auto& root = *app.rootAs<SimulatorRoot>();
     InvariantChecker checker(headless);
+    for (const std::string& name : session.allowedMissing) checker.allowMissing(name);
     Decoder in(bytes);
     std::string what;
 
@@ -117,7 +118,9 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
         loop.runUntil(t);
         return std::nullopt;
     };
+    ClipRef lastTarget;
     auto tapOn = [&](Clip* target) {
+        lastTarget = target->ref();
         what = "tap " + App::pathOf(*target);
         app.tapClip(*target);
     };
@@ -168,7 +171,10 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
         std::uint32_t w = 0;
         std::uint8_t b = 0;
         double waitMs = -1;
-        if (op <= 8) {
+        if (op >= 6 && op <= 8 && lastTarget && lastTarget.get()->tappable()) {
+            // The same part again: the belts walk their steps one tap at a time.
+            tapOn(lastTarget.get());
+        } else if (op <= 8) {
             if (!in.word(w)) break;
             std::vector<Clip*> targets = targetsUnder(app.root());
             if (targets.empty()) {
@@ -202,7 +208,8 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
             app.tapAt(p);
         } else if (op == 13) {
             if (!in.word(w)) break;
-            beltSwitch(w);
+            if (w % 4 == 0) beltSwitch(w >> 2);
+            else waitMs = w % 2001;
         } else if (op == 14) {
             if (!in.byte(b) || !in.word(w)) break;
             auto mode = static_cast<HeadlessHttp::Mode>(b % 3);
@@ -231,6 +238,10 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
             break;
         }
         if (afterGesture_) afterGesture_(headless, g);
+        if (session.stopAtMs >= 0 && loop.now() >= session.stopAtMs) {
+            ++g;
+            break;
+        }
     }
     result.gestures = result.violation ? g + 1 : g;
     result.events = loop.delivered();
@@ -240,6 +251,7 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
     result.peakClips = checker.peakClips();
     result.peakQueued = checker.peakQueued();
     result.handleSlots = app.sound().handleSlots();
+    if (session.keepTrace) result.trace = headless.trace().lines();
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,19 +55,27 @@ struct SessionResult {
     std::string lastGesture;          // what the failing gesture did
     std::vector<std::string> recent;  // the gestures before it, oldest first, with their times
     std::size_t peakPlaying = 0, peakClips = 0, peakQueued = 0, handleSlots = 0;
+    std::vector<std::string> trace;  // the timeline, when kept
+};
+
+struct SessionOptions {
+    bool keepTrace = false;
+    std::set<std::string> allowedMissing;  // names a test took out of the library
+    double stopAtMs = -1;                  // >= 0: end after the gesture that reaches this time
 };
 
 // Decodes bytes into gestures on a fresh headless app and checks the
 // invariants after every event. A gesture is one of: a tap on any clip a
-// person could tap that reacts to taps (found by walking the display tree),
-// a tap at a stage point, a wait of 0 to 50 ms, up to 5 s or up to 10 s, a
-// belt switch, or a change of the network's behaviour.
+// person could tap that reacts to taps (found by walking the display tree,
+// each part of the screen getting an equal share), the same tap again, a tap
+// at a stage point, a wait of 0 to 50 ms, up to 2 s, 5 s or 10 s, a belt
+// switch through the device menu, or a change of the network's behaviour.
 class GestureFuzzer {
 public:
     // The library is copied for each session; every cue lasts uniformMs
     // (< 0: the library's own durations).
     GestureFuzzer(const Library& library, double uniformMs);
-    SessionResult runSession(ByteSource& bytes, std::uint64_t maxGestures);
+    SessionResult runSession(ByteSource& bytes, std::uint64_t maxGestures, const SessionOptions& options = {});
     // Called after every gesture with the app (soak figures, tests).
     void setAfterGesture(std::function<void(HeadlessApp&, std::uint64_t)> fn) { afterGesture_ = std::move(fn); }
 

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 #ifndef BELTSIM_DEFAULT_LIBRARY
@@ -20,10 +22,10 @@ namespace {
 
 constexpr const char* usage =
     "usage: beltsim-fuzz [--gestures N] [--seed S] [--session-length L] [--library DIR] [--uniform-duration MS]\n"
-    "                    [--soak MINUTES]\n"
+    "                    [--cues] [--soak MINUTES]\n"
     "Runs N random gestures (default 100000) in sessions of L gestures (default 2000), each on a fresh app,\n"
     "and checks the invariants after every event. The same N and S give the same run, on every platform.\n"
-    "Prints the trace hash of the run. Exit status 0: no fault; 1: an invariant broke (seed and gesture\n"
+    "Prints the trace hash of the run; --cues also lists every cue started, with its count. Exit status 0: no fault; 1: an invariant broke (seed and gesture\n"
     "are printed); 2: bad arguments or library.\n"
     "--soak MINUTES: instead, on each belt in turn, a tap every 300 ms for MINUTES of virtual time,\n"
     "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n";
@@ -103,6 +105,8 @@ int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minute
 int main(int argc, char** argv) {
     std::string libraryDir = BELTSIM_DEFAULT_LIBRARY;
     std::uint64_t gestures = 100000, seed = 1, sessionLength = 2000, soakMinutes = 0;
+    bool listCues = false;
+    std::map<std::string, std::uint64_t> cueStarts;
     double uniformMs = 1000;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -130,14 +134,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--session-length") {
             count(sessionLength);
             if (sessionLength == 0) sessionLength = 1;
+        } else if (arg == "--cues") {
+            listCues = true;
         } else if (arg == "--soak") {
             count(soakMinutes);
         } else if (arg == "--library") {
             libraryDir = value();
         } else if (arg == "--uniform-duration") {
             std::string v = value();
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), uniformMs);
-            if (ec != std::errc() || p != v.data() + v.size()) {
+            // strtod: floating from_chars is missing from some standard libraries.
+            char* end = nullptr;
+            uniformMs = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(uniformMs < 1e10)) {
                 std::cerr << "beltsim-fuzz: --uniform-duration takes a number of milliseconds (< 0: the library's)\n";
                 return 2;
             }
@@ -166,7 +174,15 @@ int main(int argc, char** argv) {
         std::uint64_t sessionState = seed ^ (session * 0xd1b54a32d192ed03ull);
         beltsim::SeededSource source(beltsim::splitmix64(sessionState));
         std::uint64_t n = std::min(sessionLength, gestures - done);
-        beltsim::SessionResult r = fuzzer.runSession(source, n);
+        beltsim::SessionOptions options;
+        options.keepTrace = listCues;
+        beltsim::SessionResult r = fuzzer.runSession(source, n, options);
+        for (const std::string& line : r.trace) {
+            std::size_t at = line.find(" start ");
+            if (at == std::string::npos) continue;
+            std::string cue = line.substr(at + 7);
+            ++cueStarts[cue.substr(0, cue.find(' '))];
+        }
         ++sessions;
         events += r.events;
         virtualMs += r.virtualMs;
@@ -190,6 +206,8 @@ int main(int argc, char** argv) {
         done += r.gestures;
         if (r.gestures < n) break;  // cannot happen with a seeded source
     }
+    if (listCues)
+        for (const auto& [cue, n] : cueStarts) std::printf("cue %s %" PRIu64 "\n", cue.c_str(), n);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("beltsim-fuzz: %" PRIu64 " gestures in %" PRIu64 " sessions, seed %" PRIu64 ": no fault\n", done,
                 sessions, seed);
