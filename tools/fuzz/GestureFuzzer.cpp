@@ -101,6 +101,7 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
     auto& root = *app.rootAs<SimulatorRoot>();
     InvariantChecker checker(headless);
     for (const std::string& name : session.allowedMissing) checker.allowMissing(name);
+    if (session.brokenLibrary) checker.brokenLibrary();
     Decoder in(bytes);
     std::string what;
 

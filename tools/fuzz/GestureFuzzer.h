@@ -61,6 +61,7 @@ struct SessionResult {
 struct SessionOptions {
     bool keepTrace = false;
     std::set<std::string> allowedMissing;  // names a test took out of the library
+    bool brokenLibrary = false;            // broken on purpose: see InvariantChecker::brokenLibrary
     double stopAtMs = -1;                  // >= 0: end after the gesture that reaches this time
 };
 

@@ -178,7 +178,7 @@ std::optional<Violation> InvariantChecker::check() {
                                         std::to_string(app_.soundBackend().pendingCount()) + " completions are to come");
 
     for (const std::string& name : a.missingNames())
-        if (!allowedMissing_.count(name)) return fault("library", "the code asked for the missing " + name);
+        if (!broken_ && !allowedMissing_.count(name)) return fault("library", "the code asked for the missing " + name);
 
     // Each playing sound has its completion queued, each ripple its removal;
     // beyond those only the frame tick, the probe interval and one probe
@@ -193,7 +193,7 @@ std::optional<Violation> InvariantChecker::check() {
         return fault("leaks", "the event queue holds " + std::to_string(loop.queuedCount()) + " entries for " +
                                   std::to_string(loop.pendingCount()) + " live events");
 
-    if (auto* root = a.rootAs<SimulatorRoot>()) return checkRecord(*root);
+    if (auto* root = a.rootAs<SimulatorRoot>(); root && !broken_) return checkRecord(*root);
     return std::nullopt;
 }
 
@@ -217,7 +217,8 @@ std::optional<Violation> InvariantChecker::checkProbe() {
     constexpr double tickMs = 5000;
     App& a = app_.app();
     Clip* notice = a.findPath("areaNetwork");
-    if (!notice) return std::nullopt;
+    auto* root = a.rootAs<SimulatorRoot>();
+    if (!notice || !root || broken_) return std::nullopt;
     // Requests go out on ticks 1, 3, 5 ... (5 s, 15 s ...); each uses the mode
     // set before its tick and changes the notice only when its outcome comes
     // strictly before the next tick, which drops the listeners.
@@ -226,7 +227,9 @@ std::optional<Violation> InvariantChecker::checkProbe() {
     HeadlessHttp::Mode mode = HeadlessHttp::Mode::ok;
     double delay = 0;
     std::size_t next = 0;
-    for (double tick = tickMs; tick <= now; tick += 2 * tickMs) {
+    // Without a usable address the probe is off and the notice stays.
+    bool probing = SimulatorRoot::isProbeAddress(root->url);
+    for (double tick = tickMs; probing && tick <= now; tick += 2 * tickMs) {
         while (next < modes_.size() && modes_[next].at < tick) {
             mode = modes_[next].mode;
             delay = modes_[next].delayMs;

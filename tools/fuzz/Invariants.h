@@ -48,6 +48,11 @@ public:
 
     // Names a test removed from the library: their absence is expected.
     void allowMissing(std::string name) { allowedMissing_.insert(std::move(name)); }
+    // A library broken on purpose: whatever it lacks may be asked for, and
+    // the record and the notice may go where the missing parts leave them
+    // (a slot without its "none" label keeps showing an ejected key). The
+    // runtime's own invariants still hold.
+    void brokenLibrary() { broken_ = true; }
 
     // Everything cheap, after any event: watchers' findings, the loop list,
     // completions, the record, the library, the queue.
@@ -80,6 +85,7 @@ private:
 
     HeadlessApp& app_;
     std::set<std::string> allowedMissing_;
+    bool broken_ = false;
     std::optional<Violation> watcherFault_;
     std::size_t foreignClips_ = 0;  // live clips of other apps when attached
     std::vector<ModeChange> modes_;

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "core/SimulatorRoot.h"
+#include "platform/Behaviours.h"
 
 #include <charconv>
 #include <iostream>
@@ -45,6 +46,11 @@ std::unique_ptr<Library> loadCheckedLibrary(const std::string& dir, std::vector<
     auto library = Library::load(dir, errors);
     if (!library) return nullptr;
     for (auto& problem : library->validate()) errors.push_back(problem);
+    // A class the code lacks would only be noted once such a clip is made;
+    // name it up front, with the symbol that asks for it.
+    for (const SymbolDef& s : library->symbols())
+        if (!s.className.empty() && !Behaviours::instance().find(s.className))
+            errors.push_back("symbol " + s.name + " names the unknown behaviour class " + s.className);
     if (!errors.empty()) return nullptr;
     return library;
 }
