@@ -1,10 +1,10 @@
 """The root timeline, the start screen, the shared screen furniture and the
-placeholders of the belts still to be drawn."""
+placeholders of the belts still to be drawn. The weapon area is in weapons.py."""
 
 from dsl import fit_size, ink_on, name_colour, shade
-from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX, WEAPONS
+from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
-                   TEXT, button, eject_panel, label_box, placeholder_box)
+                   TEXT, button, eject_panel, label_box)
 
 BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
 
@@ -13,7 +13,6 @@ def build(lib):
     backgrounds(lib)
     splash(lib)
     belt_placeholders(lib)
-    weapon_area(lib)
     notices(lib)
     screen_buttons(lib)
     device_menu(lib)
@@ -45,6 +44,9 @@ def root(lib):
         r.place(area, BELT_SYMBOLS[label], frm=frame, to=frame, x=BELT_X, y=BELT_Y)
         r.place("displaySelectLumbrel", KEY_PANEL_PREFIX[label] + "KeyPanel", frm=frame, to=frame,
                 x=KEY_PANEL_AT[0], y=KEY_PANEL_AT[1])
+        if label == "quelm":
+            r.place("displaySelectLumbrelPradow", "QuelmAuthorisePanel", frm=frame, to=frame,
+                    x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
         if label == "vantor":
             r.place("displaySelectUnit", "UnitPanel", frm=frame, to=frame, x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
         if label in ("vantor", "mirel"):
@@ -125,22 +127,7 @@ def belt_placeholders(lib):
         none.text(-100, -20, 200, 40, "none", size=22, fill=DIM_TEXT)
 
 
-def weapon_area(lib):
-    if lib.has("WeaponArea"):
-        return
-    labels = {"none": 1}
-    labels.update({label: frame for label, frame, _, _ in WEAPONS})
-    s = lib.symbol("WeaponArea", frames=5, labels=labels, stops=range(1, 6))
-    for label, frame, inst, title in WEAPONS:
-        sym = "".join(w.capitalize() for w in title.split())   # KESTOR SHOTGUN -> KestorShotgun
-        colour = name_colour(label)
-        placeholder_box(lib, sym, title, 240, 250, colour, subtitle="weapon", hit=True)
-        p = s.place(inst, sym, frm=frame, to=frame)
-        if inst == "kestorShotgun":
-            gun = lib.symbol("KestorShotgunGun")
-            gun.roundrect(-90, -22, 180, 44, fill=shade(colour, 0.6), stroke="#000000", sw=2, radius=8)
-            gun.text(-90, -22, 180, 44, "shotgun", size=20, fill="#ffffff")
-            lib.get(sym).place("shotgun", "KestorShotgunGun", x=120, y=200)
+# The weapon area "WeaponArea" and the weapons it shows are drawn in weapons.py.
 
 
 def notices(lib):

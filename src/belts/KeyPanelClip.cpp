@@ -1,5 +1,6 @@
 #include "belts/KeyPanelClip.h"
 
+#include "belts/QuelmBeltClip.h"
 #include "belts/VantorBeltClip.h"
 #include "core/SimulatorRoot.h"
 #include "core/UnitDriver.h"
@@ -21,6 +22,19 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     auto* belt = dynamic_cast<VantorBeltClip*>(root.findChild("areaVantorDriver"));
     if (!belt) return;
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
+}
+
+QuelmBeltClip* quelmBelt(SimulatorRoot& root) {
+    return dynamic_cast<QuelmBeltClip*>(root.findChild("areaQuelmDriver"));
+}
+
+// The quelm doors close only when a key was in the belt.
+void closeQuelmDoors(SimulatorRoot& root) {
+    if (QuelmBeltClip* belt = quelmBelt(root)) belt->closeDoors();
+}
+
+void clearQuelmScan(SimulatorRoot& root) {
+    if (QuelmBeltClip* belt = quelmBelt(root)) belt->clearScan();
 }
 
 // Paths of the rows are kept alive for the life of the program.
@@ -71,11 +85,15 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
          .keyInParts = {{"areaMirelDriver/panelRight", "unactive", PanelPart::Move::play}},
          .resetParts = {{"areaMirelDriver/areaKeyUnder", "none"},
                         {"areaMirelDriver/metalKey", "none"},
-                        {"areaMirelDriver/led", "none"}}},
+                        {"areaMirelDriver/led", "none"}},
+         .thirdState = "mirelzero",
+         .thirdStateOutParts = {{"areaMirelDriver/led", "none"}}},
         {.className = "QuelmKeyPanelClip",
          .beltId = "quelm",
          .outCue = "quelmdriverOutSound",
-         .resetParts = {{"areaQuelmDriver/metalKey", "none"}, {"areaQuelmDriver/areaKeyUnder", "none"}}},
+         .resetParts = {{"areaQuelmDriver/metalKey", "none"}, {"areaQuelmDriver/areaKeyUnder", "none"}},
+         .keyInReset = closeQuelmDoors,
+         .beltReset = clearQuelmScan},
         {.className = "OlvatKeyPanelClip",
          .beltId = "olvatdriver",
          .outCue = "quelmdriverOutSound",
@@ -96,6 +114,10 @@ const bool registered = [] {
                            .children = {"activeButton", "removeButton"},
                            .labels = {"none", "remove"},
                            .cues = {std::string(row.outCue)}};
+        if (!row.thirdState.empty()) {
+            info.children.emplace_back("outMirelButton");
+            info.labels.emplace_back(row.thirdState);
+        }
         FactoryRegistrar(std::move(info), [&row] { return std::make_unique<KeyPanelClip>(row); });
     }
     return true;
@@ -131,6 +153,12 @@ KeyPanelClip::KeyPanelClip(const KeyPanelRow& row) : row_(row) {
         stop();
         if (Clip* remove = child("removeButton")) remove->onTap([this](const TapEvent&) { onRemoveButton(); });
     });
+    if (!row.thirdState.empty()) {
+        addFrameScript(3, [this] {
+            stop();
+            if (Clip* out = child("outMirelButton")) out->onTap([this](const TapEvent&) { onOutMirelButton(); });
+        });
+    }
 }
 
 void KeyPanelClip::onCreated() {
@@ -151,6 +179,17 @@ void KeyPanelClip::onRemoveButton() {
 void KeyPanelClip::clearTembrilKey() { eject(Eject::withSound); }
 
 void KeyPanelClip::clearTembrilKeyNosound() { eject(Eject::silent); }
+
+void KeyPanelClip::clearTembrilKeyNotPanel() { eject(Eject::silent); }
+
+void KeyPanelClip::onOutMirelButton() {
+    SimulatorRoot& root = SimulatorRoot::of(*this);
+    root.stopAllSounds();
+    root.numberPressKey = 1;
+    root.clearMemberData();
+    for (const PanelPart& part : row_.thirdStateOutParts) movePanelPart(root, part);
+    gotoAndStop("none");
+}
 
 void KeyPanelClip::eject(Eject kind) {
     SimulatorRoot& root = SimulatorRoot::of(*this);

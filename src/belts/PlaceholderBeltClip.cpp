@@ -20,8 +20,6 @@ struct PlaceholderRow {
 };
 
 constexpr PlaceholderRow placeholderRows[] = {
-    {"areaMirelDriver", "mirelDriverSound"},
-    {"areaQuelmDriver", "quelmdriverSound"},
     {"areaOlvatDriver", "olvatdriverStartSound"},
     {"areaBrennockDriver", "brennockSound"},
     {"areaCalvenorDriver", "calvenorStartupSound"},

@@ -10,8 +10,6 @@
 namespace beltsim {
 
 class SimulatorRoot;
-struct FinishBranch;
-struct HenshinChain;
 
 // The main belt: scan and authorise, open the lid, lower the key, press it in
 // and transform; then every key tap plays a finish, whose closing cue the
@@ -52,11 +50,7 @@ private:
     void press(Clip* areaLid, bool isMetalNotReadyHenshin);
 
     void thessickInsertion(SoundAsset pressCue);
-    SoundAsset henshinChainCue(const HenshinChain& row, int position) const;
     SoundAsset defaultClosingCue() const;
-    void startFinishBranch();
-    void playFinishBranch(const FinishBranch& branch);
-    void closeRegularFinish();
     void pressImpactButton();
     void tapMetalKey();
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/Clip.h"
+#include "menus/PanelOpenerClip.h"
 
 namespace beltsim {
 
 // The belt button: opens the device menu on its belt page.
-class BeltMenuButtonClip : public Clip {
+class BeltMenuButtonClip : public PanelOpenerClip {
 public:
-    BeltMenuButtonClip();
+    BeltMenuButtonClip() : PanelOpenerClip("areaMenuOther", "henshinbelt") {}
 };
 
 }  // namespace beltsim

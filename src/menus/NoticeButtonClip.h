@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/Clip.h"
+#include "menus/PanelOpenerClip.h"
 
 namespace beltsim {
 
 // The notice button: opens the notice panel.
-class NoticeButtonClip : public Clip {
+class NoticeButtonClip : public PanelOpenerClip {
 public:
-    NoticeButtonClip();
+    NoticeButtonClip() : PanelOpenerClip("areaNoti", "active") {}
 };
 
 }  // namespace beltsim
