@@ -47,6 +47,14 @@ const PlantCase plantCases[] = {
     {"UnknownBelt", [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) { r.riderMember.henshinBelt = "nowhere"; }, "record"},
     {"BeltIdAndScreenDisagree", [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) { r.riderMember.henshinBelt = "mirel"; }, "record"},
     {"TransformedWithoutAKey", [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) { r.riderMember.isHenshin = true; }, "record"},
+    {"MirelZeroFormHasNoKey",
+     [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) {
+         r.gotoAndStop("mirel");
+         r.riderMember.henshinBelt = "mirel";
+         r.riderMember.isHenshin = true;
+     },
+     ""},
+    {"ReadyWithoutAKey", [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) { r.riderMember.itemSelect.ready = true; }, "record"},
     {"CueLeftAfterAClear",
      [](SimulatorRoot& r, HeadlessApp&, std::unique_ptr<Clip>&) {
          r.findInArray("ludrin");

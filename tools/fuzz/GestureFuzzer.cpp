@@ -189,11 +189,16 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
                 for (Clip* t : targets) {
                     const Clip* top = t;
                     while (top->parent() && top->parent() != app.root()) top = top->parent();
+                    if (session.untouched.count(top->name())) continue;
                     if (groups.empty() || groups.back().first != top) groups.push_back({top, {}});
                     groups.back().second.push_back(t);
                 }
-                const auto& group = groups[(w & 0xff) % groups.size()].second;
-                tapOn(group[(w >> 8) % group.size()]);
+                if (groups.empty()) {
+                    what = "tap (nothing to tap)";
+                } else {
+                    const auto& group = groups[(w & 0xff) % groups.size()].second;
+                    tapOn(group[(w >> 8) % group.size()]);
+                }
             }
         } else if (op <= 10) {
             if (!in.byte(b)) break;

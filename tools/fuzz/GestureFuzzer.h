@@ -63,6 +63,7 @@ struct SessionOptions {
     std::set<std::string> allowedMissing;  // names a test took out of the library
     bool brokenLibrary = false;            // broken on purpose: see InvariantChecker::brokenLibrary
     double stopAtMs = -1;                  // >= 0: end after the gesture that reaches this time
+    std::set<std::string> untouched;       // children of the root never tapped (the soak keeps off the device menu)
 };
 
 // Decodes bytes into gestures on a fresh headless app and checks the

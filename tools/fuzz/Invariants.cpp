@@ -129,8 +129,11 @@ std::optional<Violation> InvariantChecker::checkRecord(const SimulatorRoot& root
         for (const SoundAsset* c : cues)
             if (!c->empty()) return fault("record", "no key is selected but it carries the cue " + c->cueName());
         if (!s.typeKey.empty()) return fault("record", "no key is selected but typeKey is " + s.typeKey);
-        if (s.ready || s.indriver || m.isHenshin || m.isReadyHenshin || m.isFinish)
+        if (s.ready || s.indriver || m.isReadyHenshin || m.isFinish)
             return fault("record", "no key is selected but " + root.stateLine());
+        // The one keyless transformation: the mirel belt's own form.
+        if (m.isHenshin && m.henshinBelt != "mirel")
+            return fault("record", "transformed without a key on " + m.henshinBelt + ": " + root.stateLine());
         return std::nullopt;
     }
 

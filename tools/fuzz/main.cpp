@@ -27,7 +27,8 @@ constexpr const char* usage =
     "and checks the invariants after every event. The same N and S give the same run, on every platform.\n"
     "Prints the trace hash of the run; --cues also lists every cue started, with its count. Exit status 0: no fault; 1: an invariant broke (seed and gesture\n"
     "are printed); 2: bad arguments or library.\n"
-    "--soak MINUTES: instead, on each belt in turn, a tap every 300 ms for MINUTES of virtual time,\n"
+    "--soak MINUTES: instead, on each belt in turn, a tap every 300 ms on whatever is on screen but the\n"
+    "device menu, for MINUTES of virtual time,\n"
     "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n";
 
 bool whole(const std::string& s, std::uint64_t& v) {
@@ -40,6 +41,13 @@ long residentKiB() {
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return -1;
     return resident * 4;
+}
+
+std::size_t shownClips(const beltsim::Clip& clip) {
+    if (!clip.visible()) return 0;
+    std::size_t n = 1;
+    for (const auto& c : clip.children()) n += shownClips(*c);
+    return n;
 }
 
 // A tap on a random control, then 300 ms; over and over.
@@ -63,9 +71,9 @@ private:
 int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minutes, std::uint64_t seed) {
     const beltsim::SymbolDef* rootDef = library.symbol(library.rootSymbol());
     if (!rootDef) return 2;
-    std::uint64_t gestures = minutes * 60 * 1000 / 300;
+    std::uint64_t gestures = 2 * minutes * 60 * 1000 / 300;  // a tap and a wait each 300 ms
     int status = 0;
-    std::printf("belt minute clips handleSlots queued rssKiB\n");
+    std::printf("belt minute clips onScreen handleSlots queued rssKiB\n");
     for (const auto& [belt, frame] : rootDef->labels) {
         beltsim::GestureFuzzer fuzzer(library, uniformMs);
         bool switched = false;
@@ -82,14 +90,17 @@ int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minute
                 switched = true;
             }
             if (app.now() >= nextReport) {
-                std::printf("%s %.0f %zu %zu %zu %ld\n", beltName.c_str(), app.now() / 60000, beltsim::Clip::liveCount(),
-                            app.app().sound().handleSlots(), app.app().loop().queuedCount(), residentKiB());
+                std::printf("%s %.0f %zu %zu %zu %zu %ld\n", beltName.c_str(), app.now() / 60000, beltsim::Clip::liveCount(),
+                            shownClips(*app.app().root()), app.app().sound().handleSlots(), app.app().loop().queuedCount(),
+                            residentKiB());
                 std::fflush(stdout);
                 nextReport += 10 * 60000;
             }
         });
         SoakSource source(seed);
-        beltsim::SessionResult r = fuzzer.runSession(source, gestures);
+        beltsim::SessionOptions options;
+        options.untouched = {"beltMenuButton", "areaMenuOther"};  // stay on this belt
+        beltsim::SessionResult r = fuzzer.runSession(source, gestures, options);
         if (r.violation) {
             std::fprintf(stderr, "beltsim-fuzz: soak on %s: invariant \"%s\" broke at tap %" PRIu64 " (%s): %s\n",
                          belt.c_str(), r.violation->invariant.c_str(), r.failedGesture, r.lastGesture.c_str(),
