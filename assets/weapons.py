@@ -286,8 +286,8 @@ def arrow(lib):
             (tx, ty), = turn([(0, -76 * flip)], a)
             # Half of the string, from the wing's tip to the arrow's nock.
             nx, ny = ARROW_NOCK[0] - ARROW_WING_X, ARROW_NOCK[1] - (ARROW_WING_Y if flip == 1 else ARROW_WING2_Y)
-            s.polygon([(tx, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx, ny)], fill="#f4f0e0", stroke="#f4f0e0", sw=1,
-                      frm=f, to=f, hit=False)
+            s.polygon([(tx - 1.5, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx - 1.5, ny)], fill="#f4f0e0",
+                      stroke="#f4f0e0", sw=1, frm=f, to=f, hit=False)
             limb = [(-10, 0), (10, 0), (14, -36 * flip), (6, -74 * flip), (-4, -78 * flip), (-8, -40 * flip)]
             s.polygon(turn(limb, a), fill=CASE if t < 0.5 else shade(trim, 1.1), stroke=CASE_DARK, sw=3,
                       frm=f, to=f)

@@ -434,8 +434,8 @@ TEST_P(KestorEachTest, PickForAWeaponThatLeftLoadsNothing) {
         ASSERT_EQ(labelOf("areaMenuList"), "active");
         wait(1500);  // the new belt's start cue
         const std::string before = root().stateLine();
-        const std::string beltSlot =
-            std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey" : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
+        const std::string beltSlot = std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey"
+                                                                 : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
         Clip* beltKey = app().findPath(beltSlot) ? at(beltSlot)->childAt(0) : nullptr;
         markNow();
         pickFromOpenMenu("ludrin");
@@ -591,6 +591,7 @@ TEST_F(KestorFixture, ShotgunFiresItsMuzzleOnlyOnTheKeylessOpenAttack) {
 
 struct GaldryRow {
     const char* name;
+    const char* belt;       // "vantor" or "mirel"
     int presses;            // top-button presses after the transformation
     const Kestor* weapon;
     const char* trigger;    // a trigger that plays the key's own cues
@@ -598,20 +599,48 @@ struct GaldryRow {
 void PrintTo(const GaldryRow& row, std::ostream* os) { *os << row.name; }
 
 const GaldryRow galdryRows[] = {
-    {"Arrow", 1, &arrow, "arrowOverButton"},
-    {"Brandel", 2, &brandel, "activeOverButton"},
-    {"Shotgun", 3, &shotgun, "activeOverButton"},
+    {"VantorArrow", "vantor", 1, &arrow, "arrowOverButton"},
+    {"VantorBrandel", "vantor", 2, &brandel, "activeOverButton"},
+    {"VantorShotgun", "vantor", 3, &shotgun, "activeOverButton"},
+    {"MirelArrow", "mirel", 1, &arrow, "arrowOverButton"},
+    {"MirelBrandel", "mirel", 2, &brandel, "activeOverButton"},
+    {"MirelShotgun", "mirel", 3, &shotgun, "activeOverButton"},
 };
 
-class KestorGaldryTest : public KestorFixture, public ::testing::WithParamInterface<GaldryRow> {};
+class KestorGaldryTest : public KestorFixture, public ::testing::WithParamInterface<GaldryRow> {
+protected:
+    // The galdry key picked and pushed in on the row's belt, its weapon mode
+    // chosen with the top button, then the finish.
+    void galdryFinish() {
+        const std::string mirelKey = "areaMirelDriver/areaKeyUnder/areaTembrilkey/ridecard/baseTembril";
+        if (std::string(GetParam().belt) == "mirel") {
+            switchBelt("menuItemMirel");
+            settle();
+            pickKey("galdry");
+            for (int i = 0; i < 3; ++i) {
+                tap(mirelKey);  // lid, ready, press
+                wait(settleAnimationsMs);
+            }
+            ASSERT_TRUE(record().isHenshin);
+            settle();
+            for (int i = 0; i < GetParam().presses; ++i) {
+                tap("areaMirelDriver/areaKeyUnder/areaTembrilkey/ridecard/activeButtonOver");
+                wait(2500);
+            }
+        } else {
+            pickKey("galdry");
+            transformOnVantor();
+            for (int i = 0; i < GetParam().presses; ++i) pressAndListen();
+        }
+        ASSERT_NE(record().itemSelect.finishNameSound.cueName(), "galdryFinishNameSound")
+            << "the mode changed the belt's cue";
+        tap(std::string(GetParam().belt) == "mirel" ? mirelKey : keyPath() + "/baseTembril");
+        settle();
+    }
+};
 
 TEST_P(KestorGaldryTest, GaldryFinishShowsTheWeaponWhichTakesTheRostersCues) {
-    pickKey("galdry");
-    transformOnVantor();
-    for (int i = 0; i < GetParam().presses; ++i) pressAndListen();
-    ASSERT_NE(record().itemSelect.finishNameSound.cueName(), "galdryFinishNameSound") << "the mode changed the belt's cue";
-    tap(keyPath() + "/baseTembril");  // the finish
-    settle();
+    galdryFinish();
     ASSERT_EQ(labelOf("areaWeapon"), GetParam().weapon->label);
     EXPECT_EQ(labelOf("displaySelectWeapon"), "remove");
     weapon_ = GetParam().weapon;
