@@ -12,19 +12,22 @@ library=$root/build/release/library
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 if [ ! -x "$native" ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release --target beltsim-fuzz
+  cmake --build --preset release --target beltsim-fuzz -j "${JOBS:-$(nproc)}"
 fi
 if [ ! -f "$root/build/web/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$root/build/web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$root/build/web" --target beltsim-fuzz-node
-a=$("$native" --library "$library" --gestures "$gestures" --seed "$seed")
-b=$(node "$root/build/web/node/beltsim-fuzz.js" --library "$library" --gestures "$gestures" --seed "$seed")
-echo "native: $a" | sed -n 2p
-echo "wasm:   $b" | sed -n 2p
-if [ "$a" != "$b" ]; then
-  echo "determinism: the native and WebAssembly runs differ" >&2
-  printf '%s\n--\n%s\n' "$a" "$b" >&2
-  exit 1
-fi
+cmake --build "$root/build/web" --target beltsim-fuzz-node -j "${JOBS:-$(nproc)}"
+# Once with every cue lasting 1000 ms, once with the library's own durations
+# (fractions of a millisecond, so the clocks' arithmetic is compared too).
+for durations in 1000 -1; do
+  a=$("$native" --library "$library" --gestures "$gestures" --seed "$seed" --uniform-duration "$durations")
+  b=$(node "$root/build/web/node/beltsim-fuzz.js" --library "$library" --gestures "$gestures" --seed "$seed" --uniform-duration "$durations")
+  echo "durations $durations: native $(echo "$a" | sed -n 2p), WebAssembly $(echo "$b" | sed -n 2p)"
+  if [ "$a" != "$b" ]; then
+    echo "determinism: the native and WebAssembly runs differ" >&2
+    printf '%s\n--\n%s\n' "$a" "$b" >&2
+    exit 1
+  fi
+done
 echo "determinism: native and WebAssembly agree on $gestures gestures (seed $seed)"
