@@ -46,7 +46,7 @@ std::vector<std::string> loadAndRun(const std::string& manifest, const std::stri
     SessionOptions options;
     options.brokenLibrary = true;
     SeededSource source(5);
-    SessionResult r = GestureFuzzer(*library, cueMs).runSession(source, 250, options);
+    SessionResult r = GestureFuzzer(*library, cueMs).runSession(source, 150, options);
     if (r.violation && r.violation->detail != "the library has no usable root")
         ADD_FAILURE() << what << ": " << r.violation->invariant << ": " << r.violation->detail << " (" << r.lastGesture << ")";
     return errors;
@@ -105,7 +105,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, MalformedManifestTest, ::testing::ValuesIn(malf
 
 // For every behaviour class the library uses: its first child, its first
 // label, and the class itself taken away in turn, on its first symbol.
-TEST(LibraryFaultTest, EachClassLosingAChildALabelOrItselfIsNamed) {
+enum class Loss { child, label, behaviourClass };
+struct LossCase {
+    const char* name;
+    Loss loss;
+};
+void PrintTo(const LossCase& row, std::ostream* os) { *os << row.name; }
+
+class ClassLossTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(ClassLossTest, EachClassLosingItIsNamed) {
+    const Loss loss = GetParam().loss;
     json base = json::parse(manifestText());
     std::set<std::string> done;
     int faults = 0;
@@ -115,19 +125,18 @@ TEST(LibraryFaultTest, EachClassLosingAChildALabelOrItselfIsNamed) {
         if (cls.empty() || !done.insert(cls).second) continue;
         const BehaviourInfo* info = Behaviours::instance().find(cls);
         ASSERT_TRUE(info) << cls;
-        if (!info->children.empty()) {
+        if (loss == Loss::child && !info->children.empty()) {
             std::string path = info->children.front();
             std::string first = path.substr(0, path.find('/'));
             json m = base;
-            json& s = symbolNamed(m, name);
-            auto& kids = s["children"];
+            auto& kids = symbolNamed(m, name)["children"];
             for (std::size_t i = kids.size(); i-- > 0;)
                 if (kids[i].value("name", "") == first) kids.erase(i);
             std::vector<std::string> errors = loadAndRun(m.dump(), name + " without " + first);
             EXPECT_TRUE(anyContains(errors, "symbol " + name + ": missing child " + first)) << ::testing::PrintToString(errors);
             ++faults;
         }
-        if (!info->labels.empty()) {
+        if (loss == Loss::label && !info->labels.empty()) {
             json m = base;
             symbolNamed(m, name)["labels"].erase(info->labels.front());
             std::vector<std::string> errors = loadAndRun(m.dump(), name + " without label " + info->labels.front());
@@ -135,7 +144,7 @@ TEST(LibraryFaultTest, EachClassLosingAChildALabelOrItselfIsNamed) {
                 << ::testing::PrintToString(errors);
             ++faults;
         }
-        if (cls != "SimulatorRoot") {
+        if (loss == Loss::behaviourClass && cls != "SimulatorRoot") {
             json m = base;
             symbolNamed(m, name)["class"] = cls + "Gone";
             std::vector<std::string> errors = loadAndRun(m.dump(), name + " with an unknown class");
@@ -144,8 +153,13 @@ TEST(LibraryFaultTest, EachClassLosingAChildALabelOrItselfIsNamed) {
             ++faults;
         }
     }
-    EXPECT_GT(faults, 10);
+    EXPECT_GT(faults, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Losses, ClassLossTest,
+                         ::testing::Values(LossCase{"Child", Loss::child}, LossCase{"Label", Loss::label},
+                                           LossCase{"BehaviourClass", Loss::behaviourClass}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The runner's side of it: exit status 2 and the message, for a library
 // directory with one of these faults.

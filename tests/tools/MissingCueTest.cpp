@@ -33,25 +33,31 @@ std::string cueOf(const std::string& line, const char* kind) {
     return rest.substr(0, rest.find(' '));
 }
 
-TEST(MissingCueTest, EachCueMissingInTurnIsSkippedAndNothingElseChanges) {
+class MissingCueTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Each recorded session takes away the cues it is the first to start.
+TEST_P(MissingCueTest, EachCueMissingInTurnIsSkippedAndNothingElseChanges) {
     auto library = loadDefaultLibrary();
     ASSERT_TRUE(library);
+    const std::size_t mine = GetParam();
     std::size_t covered = 0;
     std::set<std::string> seen;
-    for (const Recorded& rec : sessions) {
+    for (std::size_t index = 0; index <= mine; ++index) {
+        const Recorded& rec = sessions[index];
         SessionOptions keep;
         keep.keepTrace = true;
         SeededSource baseSource(rec.seed);
         SessionResult base = GestureFuzzer(*library, cueMs).runSession(baseSource, rec.gestures, keep);
         ASSERT_FALSE(base.violation) << base.violation->detail;
 
-        // The first instant each cue started, and what followed its end.
+        // The first instant each cue started.
         std::map<std::string, long long> firstStart;
         for (const std::string& l : base.trace)
             if (std::string cue = cueOf(l, "start"); !cue.empty()) firstStart.emplace(cue, timeOf(l));
 
         for (const auto& [cue, t] : firstStart) {
-            if (!seen.insert(cue).second) continue;  // an earlier session covered it
+            if (!seen.insert(cue).second) continue;  // an earlier session covers it
+            if (index != mine) continue;
             ++covered;
             Library without(*library);
             const std::string exportName = cue + "Class";
@@ -106,8 +112,10 @@ TEST(MissingCueTest, EachCueMissingInTurnIsSkippedAndNothingElseChanges) {
     // Most of the library's cues belong to belts and keys these sessions
     // reach; say how many were taken away, so a shrinking reach shows.
     RecordProperty("cuesTakenAway", static_cast<int>(covered));
-    EXPECT_GT(covered, 20u) << "the recorded sessions reach too few cues to say much";
+    if (mine == 0) EXPECT_GT(covered, 20u) << "the first session reaches too few cues to say much";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, MissingCueTest, ::testing::Range(std::size_t{0}, std::size(sessions)));
 
 }  // namespace
 }  // namespace beltsim::test
