@@ -67,7 +67,19 @@ public:
     void networkModeSet(HeadlessHttp::Mode mode, double delayMs);
     std::optional<Violation> checkProbe();
 
-    // The record part alone, for tests that build states by hand.
+    // The record part alone, for tests that build states by hand:
+    //  - henshinBelt is a belt id, selectMenu a key-menu page, unitName a
+    //    unit, textCauldry "" or a cauldry mode or galdry weapon;
+    //  - numberPressKey runs 1 to 6 (a key inherits the position of the one
+    //    before it, so the longest cycle bounds it, not the key's own);
+    //  - once the main screen showed, the root stands on henshinBelt's label;
+    //  - no key selected: no type, no cue, not ready, not pushed in, not
+    //    ready to transform, no finish armed, and transformed only in the
+    //    mirel belt's keyless form;
+    //  - a key selected: it is in the roster, with its row's type and cues,
+    //    the finish pair being its row's or one its mode steps set (the
+    //    cauldry modes, the galdry weapons);
+    //  - soundLoopArray holds at most one handle.
     static std::optional<Violation> checkRecord(const SimulatorRoot& root);
 
     // Figures a session reports.
