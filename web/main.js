@@ -6,6 +6,7 @@ import createBeltsim from './beltsim.js';
 import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
 import { Probe } from './net.js';
+import { installSettings } from './settings.js';
 import { Stage } from './stage.js';
 import { Trace } from './trace.js';
 
@@ -196,13 +197,17 @@ async function boot() {
     audio.unlock();
     const p = stage.toStage(e.clientX, e.clientY);
     if (!p) return;
+    if (ui.holdsTap(e, p)) return;
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
     refreshDemand();
+    ui.tapped();
   }, { passive: false });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const type of ['pointerup', 'touchend', 'keydown'])
     document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
+  // Hidden: the app's stop-all, so nothing plays on or resumes later; then the context sleeps.
   document.addEventListener('visibilitychange', () => {
+    if (document.hidden) mod._beltsim_stopAll(now());
     audio.setHidden(document.hidden);
     mod._beltsim_advance(now());
   });
@@ -225,8 +230,16 @@ async function boot() {
     trace.setCaptions(on);
     captionsToggle.setAttribute('aria-pressed', String(on));
   };
-  captionsToggle.addEventListener('click', () => setCaptions(!trace.captionsOn));
-  setCaptions(params.get('captions') === '1');
+  const ui = installSettings({
+    audio,
+    stopAll: () => mod._beltsim_stopAll(now()),
+    setReducedMotion: (on) => { mod._beltsim_setReducedMotion(on ? 1 : 0); stage.dirty = true; },
+    hitPath: (x, y) => mod.UTF8ToString(mod._beltsim_hitPath(x, y)),
+    tap: (x, y) => { mod._beltsim_tap(x, y, now(), performance.now()); refreshDemand(); },
+    setCaptions,
+  });
+  captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
+  if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
   let lastHash = -1;
   const frame = () => {
@@ -263,6 +276,16 @@ async function boot() {
     Object.assign(window.beltsim, {
       now: () => now(),
       lines: () => trace.all(),
+      audio,
+      settings: ui.settings,
+      packReady: () => ui.packReady,
+      // What the last frame drew: symbol name and frame of each entry.
+      drawn: () => {
+        const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
+        return Array.from({ length: n }, (_, i) => ({
+          symbol: stage.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
+        }));
+      },
       clip: (path) => clipState(path),
       // The centre of the clip at path in page coordinates, or null when it is not visible.
       locate: (path) => {

@@ -21,12 +21,6 @@ struct PlaceholderRow {
 
 constexpr PlaceholderRow placeholderRows[] = {
     {"areaOlvatDriver", "olvatdriverStartSound"},
-    {"areaBrennockDriver", "brennockSound"},
-    {"areaCalvenorDriver", "calvenorStartupSound"},
-    {"areaYorvaneShotDriver", "yorvaneShotStartSound"},
-    {"areaYorvaneSlashDriver", "yorvaneSlashStartSound"},
-    {"areaDunmarrDriver", "dunmarrStartSound"},
-    {"areaEssavelDriver", "essavelStartSound"},
 };
 
 std::vector<std::string> placeholderCues() {

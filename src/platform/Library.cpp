@@ -229,6 +229,14 @@ bool Library::forgetSound(std::string_view exportName) {
     return true;
 }
 
+bool Library::replaceSound(std::string_view cue, std::string file, double durationMs) {
+    auto it = soundIndex_.find(std::string(cue) + "Class");
+    if (it == soundIndex_.end()) return false;
+    sounds_[it->second].file = std::move(file);
+    sounds_[it->second].durationMs = durationMs;
+    return true;
+}
+
 std::vector<std::string> Library::validate() const {
     std::vector<std::string> problems;
     if (!symbol(rootSymbol_)) problems.push_back("the root symbol " + rootSymbol_ + " is missing");

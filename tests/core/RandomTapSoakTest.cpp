@@ -2,8 +2,10 @@
 // random pauses. Nothing may crash (the sanitizer build watches every access),
 // every name the code asks for must exist, and an eject must always bring the
 // record back to its empty state.
+#include "belts/LeverBeltClip.h"
 #include "belts/MirelBeltClip.h"
 #include "belts/QuelmBeltClip.h"
+#include "belts/RiserBeltClip.h"
 #include "support/AppFixture.h"
 
 #include <string>
@@ -79,6 +81,14 @@ void expectBeltConsistent(SimulatorRoot& root, const std::string& beltId) {
             ASSERT_EQ(quelm->child(door)->currentLabel() == "active", quelm->isOpenDoor) << door;
         if (quelm->isExistKeyAuthorize) ASSERT_NE(quelm->child("keyAuthorize")->currentLabel(), "none");
     }
+    // The riser's holder and the lever are drawn out exactly while the belt's own flag says so.
+    if (auto* riser = dynamic_cast<RiserBeltClip*>(root.beltClipFor(beltId))) {
+        ASSERT_EQ(riser->parent()->currentLabel() == "active", riser->isOpenBrennock) << "the holder's dock state";
+    }
+    if (auto* lever = dynamic_cast<LeverBeltClip*>(root.beltClipFor(beltId))) {
+        ASSERT_EQ(lever->child("leverButton")->currentLabel() == "active", lever->isOpenForce) << "the lever";
+        ASSERT_EQ(lever->child("rotateButton")->currentLabel() == "active", lever->isOpenForce) << "the turning part";
+    }
 }
 
 class RandomTapBeltSoakTest : public AppFixture, public ::testing::WithParamInterface<BeltSoakRow> {};
@@ -117,12 +127,22 @@ TEST_P(RandomTapBeltSoakTest, SurvivesAndStaysConsistentOnTheBelt) {
         EXPECT_TRUE(record().itemSelect.name.empty());
         EXPECT_FALSE(record().isHenshin || record().isAuthorize || record().itemSelect.indriver);
         EXPECT_EQ(root().numberPressKey, 1);
+        if (auto* lever = dynamic_cast<LeverBeltClip*>(root().beltClipFor(row.beltId)))
+            EXPECT_FALSE(lever->isOpenForce || lever->isDystopia || lever->dunmarrTembrilKey) << "the lever is reset";
     }
 }
 
 const BeltSoakRow beltSoakRows[] = {
     {"Mirel1", "menuItemMirel", "mirel", 1},  {"Mirel2", "menuItemMirel", "mirel", 2},
     {"Quelm1", "menuItemQuelm", "quelm", 1},  {"Quelm2", "menuItemQuelm", "quelm", 2},
+    {"Brennock1", "menuItemBrennock", "brennock", 1},  {"Brennock2", "menuItemBrennock", "brennock", 2},
+    {"Calvenor1", "menuItemCalvenor", "calvenor", 1},  {"Calvenor2", "menuItemCalvenor", "calvenor", 2},
+    {"YorvaneShot1", "menuItemYorvaneShot", "yorvaneShot", 1},
+    {"YorvaneShot2", "menuItemYorvaneShot", "yorvaneShot", 2},
+    {"YorvaneSlash1", "menuItemYorvaneSlash", "yorvaneSlash", 1},
+    {"YorvaneSlash2", "menuItemYorvaneSlash", "yorvaneSlash", 2},
+    {"Dunmarr1", "menuItemDunmarr", "dunmarr", 1},  {"Dunmarr2", "menuItemDunmarr", "dunmarr", 2},
+    {"Essavel1", "menuItemEssavel", "essavel", 1},  {"Essavel2", "menuItemEssavel", "essavel", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Belts, RandomTapBeltSoakTest, ::testing::ValuesIn(beltSoakRows),

@@ -25,6 +25,17 @@ FIXED = {
     "DeviceMenu": (4, "DeviceMenuClip", {"none": 1, "unit": 2, "henshinbelt": 3, "weapon": 4}),
     "NoticePanel": (2, "NoticePanelClip", {"none": 1, "active": 2}),
     "BeltMenuButton": (None, "BeltMenuButtonClip", {}),
+    # Riser and lever belts: the slots rest on frames 1, 7 and 13, so "ready"
+    # and "active" must end there.
+    "RiserKeyOverSlot": (None, "RiserKeyOverSlotClip", {"none": 1}),
+    "RiserKeyUnderSlot": (13, "RiserKeyUnderSlotClip", {"none": 1, "ready": 2, "active": 8}),
+    "LeverRiserKeyUnderSlot": (None, "LeverRiserKeyUnderSlotClip", {"none": 1, "ready": 2, "active": 8}),
+    "BrennockHolder": (None, "RiserHolderClip", {"none": 1}),
+    "CalvenorHolder": (None, "RiserHolderClip", {"none": 1}),
+    "YorvaneShotHolder": (None, "RiserHolderClip", {"none": 1}),
+    "YorvaneSlashHolder": (None, "RiserHolderClip", {"none": 1}),
+    "DunmarrBelt": (None, "DunmarrBeltClip", {}),
+    "EssavelBelt": (None, "EssavelBeltClip", {}),
     "NoticeButton": (None, "NoticeButtonClip", {}),
     "VantorForm": (None, "VantorFormClip", {}),
     "QuelmForm": (None, "QuelmFormClip", {}),
@@ -71,6 +82,34 @@ INSTANCES = [
     ("SimulatorRoot", "beltMenuButton/activeButton", 2, 11),
     ("SimulatorRoot", "noticeButton/activeButton", 2, 11),
     ("NoticePanel", "buttonClose", 2, 2),
+    ("BrennockHolder", "areaKeyOver/areaTembrilkey", None, None),
+    ("BrennockHolder", "brennock/activeButtonOver", None, None),
+    ("BrennockHolder", "brennock/activeButton", None, None),
+    ("BrennockHolder", "brennock/metalKey", None, None),
+    ("BrennockHolder", "brennock/areaKeyUnder/areaTembrilkey", None, None),
+    ("CalvenorHolder", "areaKeyOver/areaTembrilkey", None, None),
+    ("CalvenorHolder", "yorvane/activeButtonOver", None, None),
+    ("CalvenorHolder", "yorvane/activeButton", None, None),
+    ("CalvenorHolder", "yorvane/metalKey", None, None),
+    ("CalvenorHolder", "yorvane/areaKeyUnder/areaTembrilkey", None, None),
+    ("YorvaneShotHolder", "areaKeyOver/areaTembrilkey", None, None),
+    ("YorvaneShotHolder", "yorvane/activeButtonOver", None, None),
+    ("YorvaneShotHolder", "yorvane/activeButton", None, None),
+    ("YorvaneShotHolder", "yorvane/metalKey", None, None),
+    ("YorvaneShotHolder", "yorvane/areaKeyUnder/areaTembrilkey", None, None),
+    ("YorvaneSlashHolder", "areaKeyOver/areaTembrilkey", None, None),
+    ("YorvaneSlashHolder", "yorvane/activeButtonOver", None, None),
+    ("YorvaneSlashHolder", "yorvane/activeButton", None, None),
+    ("YorvaneSlashHolder", "yorvane/metalKey", None, None),
+    ("YorvaneSlashHolder", "yorvane/areaKeyUnder/areaTembrilkey", None, None),
+    ("DunmarrBelt", "leverButton", None, None),
+    ("DunmarrBelt", "rotateButton", None, None),
+    ("DunmarrBelt", "metalKey", None, None),
+    ("DunmarrBelt", "areaKeyUnder/areaTembrilkey", None, None),
+    ("EssavelBelt", "leverButton", None, None),
+    ("EssavelBelt", "rotateButton", None, None),
+    ("EssavelBelt", "metalKey", None, None),
+    ("EssavelBelt", "areaKeyUnder/areaTembrilkey", None, None),
     ("VantorBelt", "lidEject/lidButton", None, None),
     ("VantorForm", "vantor", None, None),
     ("VantorForm", "vantorred", None, None),
@@ -89,6 +128,9 @@ INSTANCES = [
     ("SimulatorRoot", "areaYorvaneSlashDriver", 9, 9),
     ("SimulatorRoot", "areaDunmarrDriver", 10, 10),
     ("SimulatorRoot", "areaEssavelDriver", 11, 11),
+    ("SimulatorRoot", "displaySwitchBrennock", 6, 6),
+    ("SimulatorRoot", "displaySwitchYorvane", [(7, 7), (8, 8), (9, 9)]),
+    ("SimulatorRoot", "displaySwitchBrennock/activeButton", 6, 6),
     ("SimulatorRoot", "areaWeapon", 2, 11),
     ("SimulatorRoot", "areaNoti", 2, 11),
     ("SimulatorRoot", "areaMenuOther", 2, 11),
@@ -158,6 +200,9 @@ INDEX_ZERO = [
     ("MirelKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("QuelmKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("SimulatorRoot", "areaOlvatWeapon", "olvatweapon_none"),
+    ("RiserKeyOverSlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("RiserKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("LeverRiserKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("WeaponKeySlot", "areaTembrilkey", "KeyPlaceholder"),
     ("QuelmJackerKeySlot", "areaTembrilkey", "KeyPlaceholder"),
 ]
@@ -284,6 +329,8 @@ def check_layout(symbols, key_ids, extra_key_ids, key_class, menu_pages):
         lid = _resolve(index, key_id, "areaLid")
         if lid and index.get(lid["symbol"], {}).get("labels", {}).get("active") != 2:
             problems.append(f"key {key_id}: its areaLid has no active sequence at frame 2")
+        if lid and "unactive" not in index.get(lid["symbol"], {}).get("labels", {}):
+            problems.append(f"key {key_id}: its areaLid has no unactive sequence (the lever belts close it)")
 
     # Menu pages: every roster key on exactly one category page, items on their page's frame.
     menu = index.get("KeyMenu")

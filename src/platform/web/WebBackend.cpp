@@ -109,6 +109,12 @@ void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     app_->http().deliver(requestId, outcomes[outcome]);
 }
 
+void WebApp::stopAll(double nowMs) {
+    if (!app_) return;
+    advance(nowMs);
+    app_->sound().stopAll();
+}
+
 double WebApp::nextEventTime() const {
     if (!app_) return -1;
     double t = app_->loop().nextTime();

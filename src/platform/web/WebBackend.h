@@ -83,6 +83,8 @@ public:
     // The page could not fetch or decode the library's sound at this index.
     void soundFailed(int soundIndex);
     void httpOutcome(std::uint64_t requestId, int outcome, double nowMs);
+    // The app's stop-all, from the page (hidden, interrupted, the settings' button).
+    void stopAll(double nowMs);
     double nextEventTime() const;
 
     App* app() { return app_.get(); }
