@@ -60,7 +60,7 @@ function trimmed(ctx, buffer, durationMs, bytes) {
 
 export class AudioEngine {
   constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
-    onComplete, onStarted, onFailed }) {
+    onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
     // Master volume, and below it the volume of the cues that repeat while
@@ -79,6 +79,7 @@ export class AudioEngine {
     this.onComplete = onComplete;
     this.onStarted = onStarted;
     this.onFailed = onFailed;
+    this.onUsable = onUsable;
     this.sounds = sounds.map((s, index) => ({
       index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
       bytes: null, fetching: false, buffer: null, decoding: false, failed: false,
@@ -118,6 +119,7 @@ export class AudioEngine {
     if (!s) return;
     if (!s.pack) s.library = { bytes: s.bytes, durationMs: s.durationMs };
     this.forget(s);
+    if (s.failed && this.onUsable) this.onUsable(s);
     Object.assign(s, { bytes, durationMs, pack: prepare, failed: false });
     this.decodeNext();
   }
@@ -127,6 +129,7 @@ export class AudioEngine {
     const s = this.sounds[index];
     if (!s || !s.pack) return;
     this.forget(s);
+    if (s.failed && this.onUsable) this.onUsable(s);
     Object.assign(s, { bytes: s.library.bytes, durationMs: s.library.durationMs, pack: null, failed: false });
     if (!s.bytes) this.fetchNext();
     this.decodeNext();

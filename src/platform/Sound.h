@@ -105,6 +105,8 @@ public:
     // without completion.
     void markUnplayable(const SoundDef& def);
     bool unplayable(const SoundDef& def) const { return unplayable_.count(&def) != 0; }
+    // Another file stands for the cue now (a sound pack's, or the library's again).
+    void markPlayable(const SoundDef& def) { unplayable_.erase(&def); }
     // Runs at the end of every stop-all, before anything else can play:
     // for checkers that watch the playback contract.
     void setStopAllWatcher(std::function<void()> fn) { stopAllWatcher_ = std::move(fn); }

@@ -38,6 +38,10 @@ TEST_F(UnplayableCueTest, IsTreatedAsAMissingCue) {
     wait(1500);
     EXPECT_TRUE(ran);
     EXPECT_EQ(cues(), std::vector<std::string>{"ludrinAbilitySound"});
+
+    // Another file standing for it (a sound pack's) makes it play again.
+    app().sound().markPlayable(*active.def());
+    EXPECT_FALSE(active.play().empty());
 }
 
 }  // namespace

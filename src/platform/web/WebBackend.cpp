@@ -101,6 +101,11 @@ void WebApp::soundFailed(int soundIndex) {
     app_->sound().markUnplayable(library_->sounds()[static_cast<std::size_t>(soundIndex)]);
 }
 
+void WebApp::soundUsable(int soundIndex) {
+    if (!app_ || !library_ || soundIndex < 0 || static_cast<std::size_t>(soundIndex) >= library_->sounds().size()) return;
+    app_->sound().markPlayable(library_->sounds()[static_cast<std::size_t>(soundIndex)]);
+}
+
 void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     if (!app_) return;
     advance(nowMs);
