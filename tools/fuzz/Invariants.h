@@ -20,7 +20,8 @@ struct Violation {
 // The properties every reachable state of the app has, checked on a live
 // headless app. The fuzzer runs them after every event; tests use them on
 // their own sessions. One checker watches one app; it installs watchers on
-// the app's sound service and on chains for as long as it lives.
+// the app's sound service and on chains (one chain watcher per process, so
+// one checker at a time) for as long as it lives.
 //
 // What is checked:
 //  - loop list: soundLoopArray holds at most one handle;
