@@ -62,7 +62,7 @@ def root(lib):
         if label in DOCK_SWITCHES:
             instance, symbol = DOCK_SWITCHES[label]
             r.place(instance, symbol, frm=frame, to=frame, x=DOCK_SWITCH_AT[0], y=DOCK_SWITCH_AT[1])
-    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=30, y=90)
+    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1000, y=80)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
     r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
     r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)

@@ -223,8 +223,8 @@ def shotgun(lib):
     for f in range(2, frames + 1):
         scope.key(f, x=tips[f - 1][0], y=tips[f - 1][1] - 8)
 
-    # The sight bar's rail: it never moves of its own.
-    s = lib.symbol("kestorShotgunSightbar")
+    # The sight bar's rail: it never moves of its own, so it rests on "none".
+    s = lib.symbol("kestorShotgunSightbar", labels={"none": 1}, stops=[1])
     s.rect(-16, -3, 32, 6, fill="#20262f", hit=False)
     s.place("sightbarChildButton", "kestorShotgunSightChild", x=-12, y=-3)
 

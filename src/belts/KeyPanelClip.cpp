@@ -1,6 +1,7 @@
 #include "belts/KeyPanelClip.h"
 
 #include "belts/LeverBeltClip.h"
+#include "belts/OlvatBeltClip.h"
 #include "belts/QuelmBeltClip.h"
 #include "belts/VantorBeltClip.h"
 #include "core/SimulatorRoot.h"
@@ -23,6 +24,14 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     auto* belt = dynamic_cast<VantorBeltClip*>(root.findChild("areaVantorDriver"));
     if (!belt) return;
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
+}
+
+// The olvat belt forgets its card, order and weapon, then its metal key and
+// key-under slot go to "none".
+void clearOlvatBelt(SimulatorRoot& root) {
+    if (auto* belt = dynamic_cast<OlvatBeltClip*>(root.findChild("areaOlvatDriver"))) belt->clearOlvatData();
+    movePanelPart(root, {"areaOlvatDriver/metalKey", "none"});
+    movePanelPart(root, {"areaOlvatDriver/areaKeyUnder", "none"});
 }
 
 QuelmBeltClip* quelmBelt(SimulatorRoot& root) {
@@ -108,7 +117,7 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
         {.className = "OlvatKeyPanelClip",
          .beltId = "olvatdriver",
          .outCue = "quelmdriverOutSound",
-         .resetParts = {{"areaOlvatDriver/metalKey", "none"}, {"areaOlvatDriver/areaKeyUnder", "none"}}},
+         .beltReset = clearOlvatBelt},
         riserRow("BrennockKeyPanelClip", "brennock", "brennockOutSound", "areaBrennockDriver", "brennock"),
         riserRow("CalvenorKeyPanelClip", "calvenor", "calvenorOutSound", "areaCalvenorDriver", "yorvane"),
         riserRow("YorvaneShotKeyPanelClip", "yorvaneShot", "yorvaneOutSound", "areaYorvaneShotDriver", "yorvane"),

@@ -39,6 +39,9 @@ public:
     Chain& play(CueSource cue, Repeat repeat = Repeat::once());
     Chain& with(CueSource cue, Repeat repeat = Repeat::once());
     Chain& then(std::function<void()> action);
+    // Hears of every cue this chain starts from here on (a weapon that keeps
+    // the handles it started, to stop only those). Set it before the steps.
+    Chain& onStart(std::function<void(const SoundHandle&)> listener);
     // The handle of the last cue started so far, empty if none.
     SoundHandle lastHandle() const;
     // Told of every step a chain runs after waiting on a cue, with its owner,
@@ -56,6 +59,7 @@ private:
     struct State {
         ClipRef owner;
         std::vector<Step> steps;
+        std::function<void(const SoundHandle&)> started;
         std::size_t next = 0;
         bool waiting = false;
         bool dead = false;

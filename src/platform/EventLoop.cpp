@@ -1,6 +1,7 @@
 #include "platform/EventLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace beltsim {
@@ -33,12 +34,63 @@ void EventLoop::dropCancelledTop() {
 
 double EventLoop::nextTime() const {
     const_cast<EventLoop*>(this)->dropCancelledTop();
-    return heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().at;
+    double next = heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().at;
+    if (tickArmed_) next = std::min(next, tickTime(tick_, tickRate_));
+    return next;
+}
+
+void EventLoop::armTick(std::uint64_t k, int rate, std::function<void()> fn) {
+    tickArmed_ = true;
+    tick_ = k;
+    tickRate_ = rate > 0 ? rate : 30;
+    tickFn_ = std::move(fn);
+}
+
+double EventLoop::tickTime(std::uint64_t k, int rate) {
+    return static_cast<double>(k) * 1000.0 / static_cast<double>(rate);
+}
+
+namespace {
+// Times that are not whole milliseconds (a cue started on a tick) carry a
+// rounding error; within this many millionths of a millisecond a time counts
+// as the tick's instant. Whole-millisecond times compare exactly.
+constexpr double sameInstant = 1e-6;
+}  // namespace
+
+std::uint64_t EventLoop::tickAfter(double t, int rate) {
+    if (t < 0) return 0;
+    if (std::floor(t) == t && t < 1e12) {
+        auto scaled = static_cast<std::uint64_t>(t) * static_cast<std::uint64_t>(rate);
+        return scaled / 1000 + 1;
+    }
+    double scaled = static_cast<double>(rate) * t + sameInstant;
+    auto k = static_cast<std::uint64_t>(std::floor(scaled / 1000.0));
+    while (1000.0 * static_cast<double>(k) <= scaled) ++k;
+    while (k > 1 && 1000.0 * static_cast<double>(k - 1) > scaled) --k;
+    return k;
+}
+
+// rate * t >= 1000 * k, in whole numbers when t is whole milliseconds.
+bool EventLoop::tickDueBy(double t) const {
+    if (!tickArmed_) return false;
+    if (std::floor(t) == t && t < 1e12)
+        return static_cast<std::uint64_t>(t) * static_cast<std::uint64_t>(tickRate_) >= 1000 * tick_;
+    return static_cast<double>(tickRate_) * t + sameInstant >= 1000.0 * static_cast<double>(tick_);
 }
 
 bool EventLoop::runNext(double t) {
     dropCancelledTop();
-    if (heap_.empty() || heap_.front().at > t) return false;
+    bool eventDue = !heap_.empty() && heap_.front().at <= t;
+    if (tickDueBy(eventDue ? heap_.front().at : t)) {
+        tickArmed_ = false;
+        double at = tickTime(tick_, tickRate_);
+        if (at > now_) now_ = at;
+        ++delivered_;
+        auto fn = std::move(tickFn_);
+        fn();
+        return true;
+    }
+    if (!eventDue) return false;
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
     Event e = std::move(heap_.back());
     heap_.pop_back();

@@ -14,10 +14,21 @@ using EventId = std::uint64_t;
 // ticks and taps are events delivered one at a time in time order; events due
 // at the same time are delivered in the order they were posted. Time is in
 // milliseconds: virtual in the headless backend, the page clock on the web.
+//
+// Frame ticks are kept apart from the queue: tick k is due at exactly
+// k * 1000 / rate ms, decided with whole numbers (rate * t against 1000 * k)
+// so no rounding moves a tick past an event. At an instant where a tick and
+// other events are due, the tick runs first.
 class EventLoop {
 public:
     double now() const { return now_; }
     EventId post(double atMs, std::function<void()> fn);
+    // Arms tick k of a clock running at rate ticks a second (one tick is armed
+    // at a time; arming again replaces it).
+    void armTick(std::uint64_t k, int rate, std::function<void()> fn);
+    // The first tick strictly after time t at this rate.
+    static std::uint64_t tickAfter(double t, int rate);
+    static double tickTime(std::uint64_t k, int rate);
     EventId postAfter(double delayMs, std::function<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
     // Drops a posted event; an id already delivered or dropped is ignored.
     void cancel(EventId id);
@@ -31,7 +42,8 @@ public:
     bool hasPending() const { return !live_.empty(); }
     double nextTime() const;  // time of the next event, or infinity
     std::size_t delivered() const { return delivered_; }
-    std::size_t pendingCount() const { return live_.size(); }
+    // Events still to come, the armed frame tick included.
+    std::size_t pendingCount() const { return live_.size() + (tickArmed_ ? 1 : 0); }
     // Entries held, cancelled ones not yet swept included.
     std::size_t queuedCount() const { return heap_.size(); }
 
@@ -46,6 +58,7 @@ private:
             return a.at > b.at || (a.at == b.at && a.id > b.id);
         }
     };
+    bool tickDueBy(double t) const;
     void dropCancelledTop();
     void sweep();
     // A min-heap by (time, id). Cancelled events stay until they reach the
@@ -53,6 +66,10 @@ private:
     // live ones: a stopped loop's completion may lie hours ahead.
     std::vector<Event> heap_;
     std::unordered_set<EventId> live_;
+    bool tickArmed_ = false;
+    std::uint64_t tick_ = 0;
+    int tickRate_ = 30;
+    std::function<void()> tickFn_;
     EventId nextId_ = 1;
     double now_ = 0;
     std::size_t delivered_ = 0;

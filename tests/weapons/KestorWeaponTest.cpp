@@ -22,16 +22,23 @@ struct Kestor {
     const char* openControl;  // the first of its open/shut controls
     const char* menuValue;
     std::vector<std::string> openArt;  // every part that opens and shuts with it
+    std::vector<std::string> stillArt; // drawn parts that do not open with it: triggers, muzzle, the sight bar's rail
+    const char* keyedTrigger;          // a trigger whose keyed press plays a chain with the key's own cues
 };
 
 const Kestor brandel{"kestorbrandel", "areaWeapon/kestorBrandel", "cricleButton", "kestorbrandelMenu",
-                     {"areaWeapon/kestorBrandel/bladeButton"}};
+                     {"areaWeapon/kestorBrandel/bladeButton"},
+                     {"areaWeapon/kestorBrandel/activeButton"}, "activeOverButton"};
 const Kestor shotgun{"kestorshotgun", "areaWeapon/kestorShotgun/shotgun", "rotateOverButton", "kestorshotgunMenu",
                      {"areaWeapon/kestorShotgun", "areaWeapon/kestorShotgun/shotgun/rotateButton",
                       "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton",
-                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"}};
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"},
+                     {"areaWeapon/kestorShotgun/shotgun/activeButton", "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton",
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton/fireButton"},
+                     "activeOverButton"};
 const Kestor arrow{"kestorarrow", "areaWeapon/kestorArrow", "wingButton", "kestorarrowMenu",
-                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"}};
+                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"},
+                   {"areaWeapon/kestorArrow/activeButton", "areaWeapon/kestorArrow/arrowButton"}, "arrowOverButton"};
 
 const char* stateName(State s) {
     switch (s) {
@@ -325,6 +332,7 @@ TEST_P(KestorEachTest, ComesOnScreenFreshWithItsArtAtRest) {
     EXPECT_EQ(weapon().state(), State::fresh);
     EXPECT_FALSE(weapon().isExistTembril);
     for (const std::string& art : w().openArt) EXPECT_EQ(labelOf(art), "none") << art;
+    for (const std::string& art : w().stillArt) EXPECT_EQ(labelOf(art), "none") << art;
     EXPECT_EQ(labelOf(part("areaKeyUnder")), "none");
     // The area holds only the weapon on its label.
     ASSERT_EQ(at("areaWeapon")->numChildren(), 1u);
@@ -463,16 +471,16 @@ TEST_P(KestorEachTest, ReplacedMidChainLetsTheCueEndAndPlaysNothingAfterIt) {
     reach(State::open);
     giveKey(w().path, "ludrin");
     wait(3000);
-    tap(part("activeOverButton"));
+    tap(part(w().keyedTrigger));
     wait(500);
+    const std::vector<std::string> playing = playingCues();
+    ASSERT_THAT(playing, ElementsAreArray({"ludrinFinishNameSound"})) << "the first cue of a four-cue chain";
     markNow();
     const std::string other = std::string(w().label) == "kestorarrow" ? "kestorbrandel" : "kestorarrow";
     showWeapon(other);
     wait(5000);
     EXPECT_THAT(timedStarts(), ElementsAreArray({other + "StartSound@0"})) << "only the new weapon's start cue";
-    bool ended = false;
-    for (const std::string& e : events()) ended = ended || (e.rfind("end ", 0) == 0);
-    EXPECT_TRUE(ended) << "the cue that was playing runs to its end";
+    EXPECT_THAT(events(), Contains("end ludrinFinishNameSound")) << "the cue that was playing runs to its end";
     EXPECT_THAT(events(), Not(Contains(::testing::StartsWith("stop "))));
 }
 
@@ -583,7 +591,7 @@ TEST_F(KestorFixture, ShotgunFiresItsMuzzleOnlyOnTheKeylessOpenAttack) {
     tapPart("activeOverButton");
     EXPECT_EQ(labelOf(fire), "active");
     EXPECT_EQ(at(fire), fireRef.get()) << "the nested parts are never re-created by their parents' sequences";
-    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "") << "the sight bar's rail never moves of its own";
+    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "none") << "the sight bar's rail never moves of its own";
     EXPECT_EQ(weapon().shotgun.get(), at("areaWeapon/kestorShotgun")) << "the shotgun holds its holder";
 }
 
