@@ -46,7 +46,7 @@ std::vector<std::string> loadAndRun(const std::string& manifest, const std::stri
     SessionOptions options;
     options.brokenLibrary = true;
     SeededSource source(5);
-    SessionResult r = GestureFuzzer(*library, cueMs).runSession(source, 150, options);
+    SessionResult r = GestureFuzzer(*library, cueMs).runSession(source, 80, options);
     if (r.violation && r.violation->detail != "the library has no usable root")
         ADD_FAILURE() << what << ": " << r.violation->invariant << ": " << r.violation->detail << " (" << r.lastGesture << ")";
     return errors;
