@@ -109,7 +109,9 @@ enum class Loss { child, label, behaviourClass };
 struct LossCase {
     const char* name;
     Loss loss;
+    int shard;  // the classes are dealt over four cases, to keep each short
 };
+constexpr int shards = 4;
 void PrintTo(const LossCase& row, std::ostream* os) { *os << row.name; }
 
 class ClassLossTest : public ::testing::TestWithParam<LossCase> {};
@@ -123,6 +125,7 @@ TEST_P(ClassLossTest, EachClassLosingItIsNamed) {
         std::string cls = sym.value("class", "");
         std::string name = sym.value("name", "");
         if (cls.empty() || !done.insert(cls).second) continue;
+        if (static_cast<int>(done.size()) % shards != GetParam().shard) continue;
         const BehaviourInfo* info = Behaviours::instance().find(cls);
         ASSERT_TRUE(info) << cls;
         if (loss == Loss::child && !info->children.empty()) {
@@ -153,12 +156,18 @@ TEST_P(ClassLossTest, EachClassLosingItIsNamed) {
             ++faults;
         }
     }
-    EXPECT_GT(faults, 3);
+    EXPECT_GT(faults, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, ClassLossTest,
-                         ::testing::Values(LossCase{"Child", Loss::child}, LossCase{"Label", Loss::label},
-                                           LossCase{"BehaviourClass", Loss::behaviourClass}),
+                         ::testing::Values(LossCase{"Child0", Loss::child, 0}, LossCase{"Child1", Loss::child, 1},
+                                           LossCase{"Child2", Loss::child, 2}, LossCase{"Child3", Loss::child, 3},
+                                           LossCase{"Label0", Loss::label, 0}, LossCase{"Label1", Loss::label, 1},
+                                           LossCase{"Label2", Loss::label, 2}, LossCase{"Label3", Loss::label, 3},
+                                           LossCase{"BehaviourClass0", Loss::behaviourClass, 0},
+                                           LossCase{"BehaviourClass1", Loss::behaviourClass, 1},
+                                           LossCase{"BehaviourClass2", Loss::behaviourClass, 2},
+                                           LossCase{"BehaviourClass3", Loss::behaviourClass, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The runner's side of it: exit status 2 and the message, for a library
