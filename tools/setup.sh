@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing beltsim needs on Debian, with
 # apt-get, skipping packages that are already there. Usage:
-#   tools/setup.sh [native] [web] [e2e]     (default: all three)
+#   tools/setup.sh [native] [web] [e2e] [fuzz]   (default: the first three;
+#   fuzz is clang with libFuzzer, for the gesture fuzzer's libFuzzer target)
 set -euo pipefail
 
 groups=("$@")
@@ -14,7 +15,8 @@ for g in "${groups[@]}"; do
                        libbenchmark-dev libcpp-httplib-dev libsndfile1-dev espeak-ng lame sox) ;;
     web)    packages+=(emscripten nodejs) ;;
     e2e)    packages+=(chromium nodejs npm) ;;
-    *) echo "setup.sh: unknown group $g (native, web, e2e)" >&2; exit 2 ;;
+    fuzz)   packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "setup.sh: unknown group $g (native, web, e2e, fuzz)" >&2; exit 2 ;;
   esac
 done
 

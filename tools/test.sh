@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of beltsim: the native suites (debug and under
-# AddressSanitizer+UBSan), the library generator's own tests, and the browser
-# tests. Installs what it needs first.
+# AddressSanitizer+UBSan), the library generator's own tests, a slice of the
+# gesture fuzzer under the sanitizers, the browser tests and the determinism
+# check of the WebAssembly build under Node. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,15 @@ for preset in debug asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# About a minute of random gestures with every invariant checked, under the
+# sanitizers. BELTSIM_FUZZ_SEED picks another stretch of the same space.
+echo "== gesture fuzzer slice (asan)"
+build/asan/tools/fuzz/beltsim-fuzz --gestures "${BELTSIM_FUZZ_GESTURES:-400000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
+
 if [ -x tests/e2e/run.sh ]; then
   echo "== browser tests"
   tests/e2e/run.sh
 fi
+
+echo "== determinism: native and WebAssembly under Node"
+tools/fuzz/determinism.sh

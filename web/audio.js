@@ -60,7 +60,7 @@ function trimmed(ctx, buffer, durationMs, bytes) {
 
 export class AudioEngine {
   constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
-    onComplete, onStarted }) {
+    onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
     // Master volume, and below it the volume of the cues that repeat while
@@ -78,6 +78,8 @@ export class AudioEngine {
     this.lookahead = lookaheadMs / 1000;
     this.onComplete = onComplete;
     this.onStarted = onStarted;
+    this.onFailed = onFailed;
+    this.onUsable = onUsable;
     this.sounds = sounds.map((s, index) => ({
       index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
       bytes: null, fetching: false, buffer: null, decoding: false, failed: false,
@@ -117,6 +119,7 @@ export class AudioEngine {
     if (!s) return;
     if (!s.pack) s.library = { bytes: s.bytes, durationMs: s.durationMs };
     this.forget(s);
+    if (s.failed && this.onUsable) this.onUsable(s);
     Object.assign(s, { bytes, durationMs, pack: prepare, failed: false });
     this.decodeNext();
   }
@@ -126,6 +129,7 @@ export class AudioEngine {
     const s = this.sounds[index];
     if (!s || !s.pack) return;
     this.forget(s);
+    if (s.failed && this.onUsable) this.onUsable(s);
     Object.assign(s, { bytes: s.library.bytes, durationMs: s.library.durationMs, pack: null, failed: false });
     if (!s.bytes) this.fetchNext();
     this.decodeNext();
@@ -191,10 +195,16 @@ export class AudioEngine {
   fail(s) {
     s.failed = true;
     ++this.stats.failed;
-    // Plays waiting for it go on as silence of the cue's length, so chains go on.
+    // From now on the cue counts as one the library lacks: the app is told,
+    // and plays waiting for its data are dropped, never completing, as a
+    // missing cue never completes.
+    if (this.onFailed) this.onFailed(s);
     const waiters = s.waiters;
     s.waiters = [];
-    for (const p of waiters) this.schedule(p);
+    for (const p of waiters) {
+      p.state = 'dropped';
+      this.active.delete(p.handle);
+    }
   }
 
   estimatedBytes(s) {

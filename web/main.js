@@ -106,6 +106,9 @@ async function boot() {
     budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
     lookaheadMs: Number(params.get('lookahead') || 80),
     onComplete: (handle, endSec) => mod._beltsim_soundComplete(handle, endSec, now()),
+    // A cue that can't be fetched or decoded plays from now on as one the library lacks.
+    onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
+    onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
     onStarted: (play) => {
       trace.caption(play.s.cue);
       if (play.line && play.line.gap !== null) trace.pendingGap = true;

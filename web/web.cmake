@@ -67,3 +67,6 @@ add_custom_target(beltsim_web_stamp ALL
   DEPENDS beltsim_web beltsim_web_page
   COMMENT "Stamping the service worker with the build's version"
   VERBATIM)
+
+# The fuzz driver for Node (the determinism check), built only on request.
+include(${CMAKE_SOURCE_DIR}/tools/fuzz/node.cmake OPTIONAL)

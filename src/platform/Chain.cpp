@@ -4,6 +4,15 @@
 
 namespace beltsim {
 
+namespace {
+Chain::StepWatcher& stepWatcher() {
+    static Chain::StepWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void Chain::setStepWatcher(StepWatcher watcher) { stepWatcher() = std::move(watcher); }
+
 Chain::Chain(const Clip* owner) : state_(std::make_shared<State>()) { state_->owner = ClipRef(owner); }
 
 Chain& Chain::append(Step step) {
@@ -27,12 +36,14 @@ Chain& Chain::onStart(std::function<void(const SoundHandle&)> listener) {
 
 SoundHandle Chain::lastHandle() const { return state_->last; }
 
-void Chain::run(const std::shared_ptr<State>& state) {
+void Chain::run(const std::shared_ptr<State>& state, bool resumed) {
     while (state->next < state->steps.size()) {
-        if (!state->owner) {  // the owning clip is gone: the rest never runs
+        Clip* owner = state->owner.get();
+        if (!owner) {  // the owning clip is gone: the rest never runs
             state->dead = true;
             return;
         }
+        if (resumed && stepWatcher()) stepWatcher()(*owner);
         Step& step = state->steps[state->next++];
         switch (step.kind) {
             case Step::Kind::action:
@@ -54,7 +65,7 @@ void Chain::run(const std::shared_ptr<State>& state) {
                 if (!handle.onComplete([weak] {
                         if (auto s = weak.lock()) {
                             s->waiting = false;
-                            run(s);
+                            run(s, true);
                         }
                     })) {
                     state->dead = true;

@@ -44,6 +44,10 @@ public:
     Chain& onStart(std::function<void(const SoundHandle&)> listener);
     // The handle of the last cue started so far, empty if none.
     SoundHandle lastHandle() const;
+    // Told of every step a chain runs after waiting on a cue, with its owner,
+    // just before the step runs: for checkers of the owner rule.
+    using StepWatcher = std::function<void(const Clip& owner)>;
+    static void setStepWatcher(StepWatcher watcher);
 
 private:
     struct Step {
@@ -61,7 +65,7 @@ private:
         bool dead = false;
         SoundHandle last;
     };
-    static void run(const std::shared_ptr<State>& state);
+    static void run(const std::shared_ptr<State>& state, bool resumed = false);
     Chain& append(Step step);
     std::shared_ptr<State> state_;
 };

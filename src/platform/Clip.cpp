@@ -45,6 +45,8 @@ Clip* ClipRef::get() const {
     return slot.generation == generation_ ? slot.clip : nullptr;
 }
 
+std::size_t Clip::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+
 Clip::Clip() {
     auto& table = slots();
     if (!freeSlots().empty()) {
@@ -91,6 +93,9 @@ int Clip::frameOfLabel(std::string_view label) const {
 
 int Clip::resolveLabel(std::string_view label) {
     int frame = frameOfLabel(label);
+    // A label outside the timeline (a bad library) is as good as missing:
+    // moving there would destroy every placement, the caller's own clip too.
+    if (frame < 1 || frame > totalFrames()) frame = 0;
     if (frame == 0 && app_) app_->noteMissing("label " + symbolName() + ":" + std::string(label));
     return frame;
 }

@@ -53,6 +53,8 @@ public:
 
     App& app() const { return *app_; }
     ClipRef ref() const { return ClipRef(this); }
+    // Clips alive in this process, of every app: what leak checks count.
+    static std::size_t liveCount();
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

@@ -1,21 +1,40 @@
 #include "platform/EventLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace beltsim {
 
 EventId EventLoop::post(double atMs, std::function<void()> fn) {
-    if (atMs < now_) atMs = now_;
+    if (!(atMs >= now_)) atMs = now_;  // also catches NaN
     EventId id = nextId_++;
-    queue_.push({atMs, id, std::move(fn)});
+    heap_.push_back({atMs, id, std::move(fn)});
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    live_.insert(id);
     return id;
 }
 
-void EventLoop::cancel(EventId id) { cancelled_.insert(id); }
+void EventLoop::cancel(EventId id) {
+    if (live_.erase(id) == 0) return;
+    if (heap_.size() > 64 && heap_.size() > 2 * live_.size()) sweep();
+}
+
+void EventLoop::sweep() {
+    std::erase_if(heap_, [this](const Event& e) { return !live_.count(e.id); });
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void EventLoop::dropCancelledTop() {
+    while (!heap_.empty() && !live_.count(heap_.front().id)) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        heap_.pop_back();
+    }
+}
 
 double EventLoop::nextTime() const {
-    double next = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().at;
+    const_cast<EventLoop*>(this)->dropCancelledTop();
+    double next = heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().at;
     if (tickArmed_) next = std::min(next, tickTime(tick_, tickRate_));
     return next;
 }
@@ -59,28 +78,31 @@ bool EventLoop::tickDueBy(double t) const {
     return static_cast<double>(tickRate_) * t + sameInstant >= 1000.0 * static_cast<double>(tick_);
 }
 
-void EventLoop::runUntil(double t) {
-    while (true) {
-        bool eventDue = !queue_.empty() && queue_.top().at <= t;
-        if (tickDueBy(eventDue ? queue_.top().at : t)) {
-            tickArmed_ = false;
-            double at = tickTime(tick_, tickRate_);
-            if (at > now_) now_ = at;
-            ++delivered_;
-            auto fn = std::move(tickFn_);
-            fn();
-            continue;
-        }
-        if (!eventDue) break;
-        Event e = queue_.top();
-        queue_.pop();
-        if (auto it = cancelled_.find(e.id); it != cancelled_.end()) {
-            cancelled_.erase(it);
-            continue;
-        }
-        if (e.at > now_) now_ = e.at;
+bool EventLoop::runNext(double t) {
+    dropCancelledTop();
+    bool eventDue = !heap_.empty() && heap_.front().at <= t;
+    if (tickDueBy(eventDue ? heap_.front().at : t)) {
+        tickArmed_ = false;
+        double at = tickTime(tick_, tickRate_);
+        if (at > now_) now_ = at;
         ++delivered_;
-        e.fn();
+        auto fn = std::move(tickFn_);
+        fn();
+        return true;
+    }
+    if (!eventDue) return false;
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    Event e = std::move(heap_.back());
+    heap_.pop_back();
+    live_.erase(e.id);
+    if (e.at > now_) now_ = e.at;
+    ++delivered_;
+    e.fn();
+    return true;
+}
+
+void EventLoop::runUntil(double t) {
+    while (runNext(t)) {
     }
     if (t > now_) now_ = t;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,14 +30,22 @@ public:
     static std::uint64_t tickAfter(double t, int rate);
     static double tickTime(std::uint64_t k, int rate);
     EventId postAfter(double delayMs, std::function<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
+    // Drops a posted event; an id already delivered or dropped is ignored.
     void cancel(EventId id);
     // Delivers every event due up to and including t, then sets now to t.
     void runUntil(double t);
     // Delivers the events due now.
     void runDue() { runUntil(now_); }
-    bool hasPending() const { return !queue_.empty(); }
+    // Delivers the next event if it is due by t; false (and now unchanged)
+    // when none is.
+    bool runNext(double t);
+    bool hasPending() const { return !live_.empty(); }
     double nextTime() const;  // time of the next event, or infinity
     std::size_t delivered() const { return delivered_; }
+    // Events still to come, the armed frame tick included.
+    std::size_t pendingCount() const { return live_.size() + (tickArmed_ ? 1 : 0); }
+    // Entries held, cancelled ones not yet swept included.
+    std::size_t queuedCount() const { return heap_.size(); }
 
 private:
     struct Event {
@@ -52,12 +59,17 @@ private:
         }
     };
     bool tickDueBy(double t) const;
-    std::priority_queue<Event, std::vector<Event>, Later> queue_;
+    void dropCancelledTop();
+    void sweep();
+    // A min-heap by (time, id). Cancelled events stay until they reach the
+    // top or a sweep removes them, which keeps them from outnumbering the
+    // live ones: a stopped loop's completion may lie hours ahead.
+    std::vector<Event> heap_;
+    std::unordered_set<EventId> live_;
     bool tickArmed_ = false;
     std::uint64_t tick_ = 0;
     int tickRate_ = 30;
     std::function<void()> tickFn_;
-    std::unordered_set<EventId> cancelled_;
     EventId nextId_ = 1;
     double now_ = 0;
     std::size_t delivered_ = 0;

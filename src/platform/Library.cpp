@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -35,7 +36,11 @@ double num(const json& j, const char* key, double fallback) {
 
 int integer(const json& j, const char* key, int fallback) {
     auto it = j.find(key);
-    return (it != j.end() && it->is_number()) ? static_cast<int>(it->get<double>()) : fallback;
+    if (it == j.end() || !it->is_number()) return fallback;
+    // Frame numbers beyond any timeline are clamped: converting them to int
+    // as they stand is undefined.
+    double v = it->get<double>();
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
 }
 
 std::string text(const json& j, const char* key, const std::string& fallback = {}) {
@@ -102,13 +107,14 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
         def.frames = std::max(1, integer(s, "frames", 1));
         if (auto labels = s.find("labels"); labels != s.end() && labels->is_object()) {
             for (auto it = labels->begin(); it != labels->end(); ++it) {
-                if (it.value().is_number()) def.labels[it.key()] = static_cast<int>(it.value().get<double>());
+                if (it.value().is_number())
+                    def.labels[it.key()] = static_cast<int>(std::clamp(it.value().get<double>(), -1e9, 1e9));
                 else errors.push_back("symbol " + def.name + ": label " + it.key() + " has no frame number");
             }
         }
         if (auto stops = s.find("stops"); stops != s.end() && stops->is_array()) {
             for (const json& f : *stops)
-                if (f.is_number()) def.stopFrames.push_back(static_cast<int>(f.get<double>()));
+                if (f.is_number()) def.stopFrames.push_back(static_cast<int>(std::clamp(f.get<double>(), -1e9, 1e9)));
         }
         if (auto children = s.find("children"); children != s.end() && children->is_array()) {
             for (const json& c : *children) {
@@ -214,6 +220,13 @@ const SoundDef* Library::sound(std::string_view exportName) const {
 
 void Library::setUniformDuration(double ms) {
     for (auto& s : sounds_) s.durationMs = ms;
+}
+
+bool Library::forgetSound(std::string_view exportName) {
+    auto it = soundIndex_.find(exportName);
+    if (it == soundIndex_.end()) return false;
+    soundIndex_.erase(it);
+    return true;
 }
 
 bool Library::replaceSound(std::string_view cue, std::string file, double durationMs) {

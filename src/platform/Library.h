@@ -94,6 +94,9 @@ public:
     void setSettings(Settings settings) { settings_ = std::move(settings); }
     // Every sound lasts this long instead of its measured duration.
     void setUniformDuration(double ms);
+    // From now on the library answers as if it lacked this export: how the
+    // fault tests take a cue away. False when it had no such export.
+    bool forgetSound(std::string_view exportName);
     // Plays another file for a cue (a sound pack's), with that file's
     // duration. False when the library has no such cue.
     bool replaceSound(std::string_view cue, std::string file, double durationMs);

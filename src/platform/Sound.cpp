@@ -54,6 +54,7 @@ SoundService::Entry* SoundService::entry(std::uint32_t index, std::uint32_t gene
 }
 
 SoundHandle SoundService::play(const SoundDef& def, double startMs, Repeat repeat) {
+    if (unplayable(def)) return {};
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -90,11 +91,25 @@ void SoundService::release(std::uint32_t index) {
     free_.push_back(index);
 }
 
+void SoundService::markUnplayable(const SoundDef& def) {
+    unplayable_.insert(&def);
+    std::vector<std::uint32_t> order = playing_;
+    for (std::uint32_t index : order) {
+        Entry& e = entries_[index];
+        if (e.def != &def || e.state != Entry::State::playing) continue;
+        e.state = Entry::State::stopped;
+        e.completions.clear();
+        std::erase(playing_, index);
+        release(index);
+    }
+}
+
 void SoundService::stopAll() {
     std::vector<std::uint32_t> order = playing_;
     for (std::uint32_t index : order)
         if (entries_[index].state == Entry::State::playing) stopEntry(index);
     if (backend_) backend_->allStopped();
+    if (stopAllWatcher_) stopAllWatcher_();
 }
 
 void SoundService::complete(std::uint32_t handleId) {

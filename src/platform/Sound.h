@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ public:
     void complete(std::uint32_t handleId);
     std::size_t playingCount() const { return playing_.size(); }
     std::vector<SoundHandle> playingHandles() const;
+    // Handle slots ever made; slots are reused, so this follows the most
+    // sounds that played at once.
+    std::size_t handleSlots() const { return entries_.size(); }
+    // A cue whose file turned out unplayable (corrupt, cut short, not
+    // found): from now on it is treated as a cue the library lacks. Playing
+    // it plays nothing and gives an empty handle, so whatever would wait for
+    // it never runs; a play of it still waiting for its data is dropped
+    // without completion.
+    void markUnplayable(const SoundDef& def);
+    bool unplayable(const SoundDef& def) const { return unplayable_.count(&def) != 0; }
+    // Another file stands for the cue now (a sound pack's, or the library's again).
+    void markPlayable(const SoundDef& def) { unplayable_.erase(&def); }
+    // Runs at the end of every stop-all, before anything else can play:
+    // for checkers that watch the playback contract.
+    void setStopAllWatcher(std::function<void()> fn) { stopAllWatcher_ = std::move(fn); }
 
 private:
     friend class SoundHandle;
@@ -114,6 +130,8 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> playing_;  // in start order
     std::uint64_t seq_ = 0;
+    std::function<void()> stopAllWatcher_;
+    std::set<const SoundDef*> unplayable_;
 };
 
 }  // namespace beltsim

@@ -92,12 +92,16 @@ export async function openPage(context, url, { viewport } = {}) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);
   await page.waitForFunction(() => window.beltsim && window.beltsim.stats().splashDrawnMs !== null, null,
     { timeout: 20000 });
-  return { page, errors };
+  return { page, errors, warnings };
 }
 
 export async function screenshot(page, name) {

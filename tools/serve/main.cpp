@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -227,7 +228,8 @@ void usage(std::ostream& out) {
            "  --settings FILE  served as /settings.json instead of the app's own\n"
            "  --port N         port to listen on (default 8080; 0 picks a free one)\n"
            "  --lan            listen on every interface, so a phone on the same network can connect\n"
-           "  --test-control   let loopback clients make /probe fail: POST /__control/probe?mode=fail|ok\n";
+           "  --test-control   let loopback clients set how /probe answers: POST /__control/probe?mode=ok|fail|slow|flap\n"
+           "                   [&status=400..599] [&delay=MS] (flap: fail, ok, fail ...); GET /__control/probe/log\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -312,10 +314,36 @@ int main(int argc, char** argv) {
         {"Cross-Origin-Opener-Policy", "same-origin"},
     });
 
-    std::atomic<bool> probeFails{false};
+    // The probe's answers. With --test-control, loopback clients set how it
+    // answers (the browser tests of the network notice) and read back what
+    // it answered.
+    struct ProbeControl {
+        std::mutex mutex;
+        std::string mode = "ok";  // ok | fail | slow | flap
+        int status = 503;         // the failing status of fail and flap
+        int slowStatus = 204;     // what slow answers, late
+        int delayMs = 0;          // slow: how long each answer takes
+        std::uint64_t answered = 0;
+        std::string log = "[]";   // JSON list of the answers, in order
+    } control;
     server.Get("/probe", [&](const httplib::Request&, httplib::Response& res) {
+        int status = 204, delay = 0;
+        {
+            std::lock_guard lock(control.mutex);
+            if (control.mode == "fail") status = control.status;
+            else if (control.mode == "flap") status = control.answered % 2 == 0 ? control.status : 204;
+            else if (control.mode == "slow") {
+                delay = control.delayMs;
+                status = control.slowStatus;
+            }
+            ++control.answered;
+            std::string entry = "{\"n\":" + std::to_string(control.answered) + ",\"mode\":\"" + control.mode +
+                                "\",\"status\":" + std::to_string(status) + ",\"delayMs\":" + std::to_string(delay) + "}";
+            control.log.insert(control.log.size() - 1, (control.log.size() > 2 ? "," : "") + entry);
+        }
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         res.set_header("Cache-Control", "no-store");
-        res.status = probeFails ? 503 : 204;
+        res.status = status;
     });
     if (options.testControl) {
         server.Post("/__control/probe", [&](const httplib::Request& req, httplib::Response& res) {
@@ -324,13 +352,41 @@ int main(int argc, char** argv) {
                 return;
             }
             std::string mode = req.get_param_value("mode");
-            if (mode != "fail" && mode != "ok") {
+            auto number = [&](const char* key, int lo, int hi, int fallback, bool& ok) {
+                if (!req.has_param(key)) return fallback;
+                std::string v = req.get_param_value(key);
+                char* end = nullptr;
+                long n = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end || n < lo || n > hi) ok = false;
+                return static_cast<int>(n);
+            };
+            bool ok = mode == "fail" || mode == "ok" || mode == "slow" || mode == "flap";
+            int status = number("status", mode == "slow" ? 200 : 400, 599, 503, ok);
+            int delay = number("delay", 0, 60000, 6000, ok);
+            if (!ok) {
                 res.status = 400;
-                res.set_content("mode=fail|ok\n", "text/plain; charset=utf-8");
+                res.set_content("mode=ok|fail|slow|flap [status=400..599] [delay=0..60000 ms, for slow]\n",
+                                "text/plain; charset=utf-8");
                 return;
             }
-            probeFails = mode == "fail";
+            {
+                std::lock_guard lock(control.mutex);
+                control.mode = mode;
+                control.status = status;
+                control.slowStatus = req.has_param("status") ? status : 204;
+                control.delayMs = mode == "slow" ? delay : 0;
+                control.answered = 0;
+            }
             res.set_content("probe " + mode + "\n", "text/plain; charset=utf-8");
+        });
+        server.Get("/__control/probe/log", [&](const httplib::Request& req, httplib::Response& res) {
+            if (!fromLoopback(req)) {
+                res.status = 403;
+                return;
+            }
+            std::lock_guard lock(control.mutex);
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(control.log, "application/json");
         });
     }
     if (!options.settingsFile.empty()) {
@@ -344,6 +400,29 @@ int main(int argc, char** argv) {
     });
     server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
         serveFile(appRoot, req.matches[1], req, res);
+    });
+    // Files are only read: every other method is refused as such, and no
+    // request needs a body of any size.
+    auto refuse = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        res.set_content("method not allowed\n", "text/plain; charset=utf-8");
+    };
+    server.Post(R"(/(?!__control/).*)", refuse);
+    server.Put(R"(/.*)", refuse);
+    server.Patch(R"(/.*)", refuse);
+    server.Delete(R"(/.*)", refuse);
+    server.Options(R"(/.*)", refuse);
+    server.set_payload_max_length(64 * 1024);
+    // cpp-httplib bounds each header line and the path, not how many lines
+    // come; a request with more than a browser ever sends is refused.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        std::size_t total = 0;
+        for (const auto& [key, value] : req.headers) total += key.size() + value.size();
+        if (req.headers.size() <= 100 && total <= 32 * 1024) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 431;
+        res.set_content("request header fields too large\n", "text/plain; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
     });
 
     const std::string host = options.lan ? "0.0.0.0" : "127.0.0.1";

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "core/SimulatorRoot.h"
+#include "platform/Behaviours.h"
 
 #include <charconv>
 #include <iostream>
@@ -18,10 +19,19 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-bool number(const std::string& s, double& value) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc() && ptr == end && value >= 0;
+// Waits and delays: whole milliseconds, at most maxWaitMs, so that no line
+// can keep the runner busy for ages.
+constexpr std::uint64_t maxWaitMs = 10'000'000'000ull;
+
+bool milliseconds(const std::string& s, double& value) {
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    std::uint64_t v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || v > maxWaitMs) return false;
+    value = static_cast<double>(v);
+    return true;
 }
 
 bool unsignedNumber(const std::string& s, std::uint64_t& value) {
@@ -36,6 +46,11 @@ std::unique_ptr<Library> loadCheckedLibrary(const std::string& dir, std::vector<
     auto library = Library::load(dir, errors);
     if (!library) return nullptr;
     for (auto& problem : library->validate()) errors.push_back(problem);
+    // A class the code lacks would only be noted once such a clip is made;
+    // name it up front, with the symbol that asks for it.
+    for (const SymbolDef& s : library->symbols())
+        if (!s.className.empty() && !Behaviours::instance().find(s.className))
+            errors.push_back("symbol " + s.name + " names the unknown behaviour class " + s.className);
     if (!errors.empty()) return nullptr;
     return library;
 }
@@ -101,8 +116,8 @@ bool ScenarioRunner::runLine(const std::string& rawLine, std::string& error) {
     }
     if (cmd == "wait") {
         double ms = 0;
-        if (w.size() != 2 || !number(w[1], ms)) {
-            error = "wait takes a number of milliseconds";
+        if (w.size() != 2 || !milliseconds(w[1], ms)) {
+            error = "wait takes a number of milliseconds: a whole number from 0 to 10000000000";
             return false;
         }
         app_->wait(ms);
@@ -111,8 +126,8 @@ bool ScenarioRunner::runLine(const std::string& rawLine, std::string& error) {
     if (cmd == "net") {
         double ms = 0;
         if (w.size() >= 2 && (w[1] == "ok" || w[1] == "error") && w.size() <= 3) {
-            if (w.size() == 3 && !number(w[2], ms)) {
-                error = "net " + w[1] + " takes an optional number of milliseconds";
+            if (w.size() == 3 && !milliseconds(w[2], ms)) {
+                error = "net " + w[1] + " takes an optional number of milliseconds: a whole number from 0 to 10000000000";
                 return false;
             }
             app_->http().setMode(w[1] == "ok" ? HeadlessHttp::Mode::ok : HeadlessHttp::Mode::error, ms);
@@ -147,14 +162,43 @@ bool ScenarioRunner::runLine(const std::string& rawLine, std::string& error) {
 }
 
 bool ScenarioRunner::run(std::istream& in, std::ostream& err) {
+    constexpr std::size_t maxLine = 4096;
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        // Read by hand: a scenario of random bytes may hold no newline at all.
+        line.clear();
+        bool any = false, tooLong = false;
+        std::streambuf* buf = in.rdbuf();
+        for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+            any = true;
+            if (c == '\n') break;
+            if (line.size() >= maxLine) {
+                tooLong = true;
+                continue;
+            }
+            line += static_cast<char>(c);
+        }
+        if (!any) break;
         ++number;
         std::string error;
-        if (!runLine(line, error)) {
+        if (tooLong) {
             out_.flush();
-            err << "beltsim-trace: line " << number << ": " << error << ": " << line << '\n';
+            err << "beltsim-trace: line " << number << ": longer than " << maxLine << " bytes\n";
+            return false;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) error = "a NUL byte";
+        if (error.empty() && !runLine(line, error)) {
+            out_.flush();
+            std::string shown;
+            for (unsigned char ch : line.substr(0, 200)) shown += (ch < ' ' || ch >= 0x7f) ? '?' : static_cast<char>(ch);
+            err << "beltsim-trace: line " << number << ": " << error << ": " << shown << '\n';
+            return false;
+        }
+        if (!error.empty()) {
+            out_.flush();
+            err << "beltsim-trace: line " << number << ": " << error << '\n';
             return false;
         }
     }

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
             std::string v = value("a number of milliseconds");
             double ms = -1;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), ms);
-            if (ec != std::errc() || p != v.data() + v.size() || ms < 0) {
-                std::cerr << "beltsim-trace: --uniform-duration takes a number of milliseconds, not " << v << "\n";
+            if (ec != std::errc() || p != v.data() + v.size() || !(ms >= 0 && ms <= 1e10)) {
+                std::cerr << "beltsim-trace: --uniform-duration takes a number of milliseconds from 0 to 10000000000, not " << v << "\n";
                 return 2;
             }
             options.uniformDurationMs = ms;

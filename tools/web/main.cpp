@@ -78,6 +78,11 @@ EMSCRIPTEN_KEEPALIVE void beltsim_soundComplete(int handle, double endSec, doubl
     web().soundComplete(static_cast<std::uint32_t>(handle), endSec, nowMs);
 }
 
+// A sound the page could not fetch or decode: it plays as a missing cue.
+EMSCRIPTEN_KEEPALIVE void beltsim_soundFailed(int soundIndex) { web().soundFailed(soundIndex); }
+// Another file stands for that sound now (a sound pack's, or the library's again).
+EMSCRIPTEN_KEEPALIVE void beltsim_soundUsable(int soundIndex) { web().soundUsable(soundIndex); }
+
 EMSCRIPTEN_KEEPALIVE void beltsim_httpOutcome(double requestId, int outcome, double nowMs) {
     web().httpOutcome(static_cast<std::uint64_t>(requestId), outcome, nowMs);
 }

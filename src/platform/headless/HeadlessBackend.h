@@ -17,6 +17,8 @@ public:
     HeadlessSound(EventLoop& loop, SoundService& service) : loop_(loop), service_(service) {}
     void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
     void stop(std::uint32_t handleId) override;
+    // Completions still to come: one per playing handle.
+    std::size_t pendingCount() const { return pending_.size(); }
 
 private:
     EventLoop& loop_;
@@ -102,6 +104,7 @@ public:
     TraceRecorder& trace() { return *trace_; }
     HeadlessHttp& http() { return *http_; }
     HeadlessAds& ads() { return *ads_; }
+    HeadlessSound& soundBackend() { return *sound_; }
     Library& library() { return *library_; }
     bool start() { return app_->start(); }
     void wait(double ms) { app_->loop().runUntil(app_->loop().now() + ms); }

@@ -96,6 +96,16 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     delivery_ = outer;
 }
 
+void WebApp::soundFailed(int soundIndex) {
+    if (!app_ || !library_ || soundIndex < 0 || static_cast<std::size_t>(soundIndex) >= library_->sounds().size()) return;
+    app_->sound().markUnplayable(library_->sounds()[static_cast<std::size_t>(soundIndex)]);
+}
+
+void WebApp::soundUsable(int soundIndex) {
+    if (!app_ || !library_ || soundIndex < 0 || static_cast<std::size_t>(soundIndex) >= library_->sounds().size()) return;
+    app_->sound().markPlayable(library_->sounds()[static_cast<std::size_t>(soundIndex)]);
+}
+
 void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     if (!app_) return;
     advance(nowMs);

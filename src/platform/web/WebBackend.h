@@ -80,6 +80,10 @@ public:
     void advance(double nowMs);
     bool tap(double stageX, double stageY, double nowMs, double pointerTimeMs);
     void soundComplete(std::uint32_t handle, double endSec, double nowMs);
+    // The page could not fetch or decode the library's sound at this index.
+    void soundFailed(int soundIndex);
+    // Another file stands for that sound now: it may play again.
+    void soundUsable(int soundIndex);
     void httpOutcome(std::uint64_t requestId, int outcome, double nowMs);
     // The app's stop-all, from the page (hidden, interrupted, the settings' button).
     void stopAll(double nowMs);
