@@ -144,7 +144,9 @@ void DeviceMenuClip::selectHenshinBelt(std::string_view beltId) {
     root.stopAllSounds();
     root.clearMemberData();
     root.numberPressKey = 1;
-    // The belt comes afresh, also when it is the one on screen.
+    // The belt comes afresh, also when it is the one on screen. The menu spans
+    // every belt screen; a library that places it otherwise takes it away here.
+    ClipRef self = ref();
     root.gotoAndStopAfresh(beltId);
     RiderMember& m = root.riderMember;
     m.isJurnetRed = false;
@@ -152,7 +154,7 @@ void DeviceMenuClip::selectHenshinBelt(std::string_view beltId) {
     m.henshinBelt = std::string(beltId);
     if (Clip* weapon = root.findChild("areaWeapon")) weapon->gotoAndStop("none");
     if (Clip* panel = root.findChild("displaySelectWeapon")) panel->gotoAndStop("none");
-    gotoAndStop("none");
+    if (self) gotoAndStop("none");
 }
 
 void DeviceMenuClip::onBeltItem(std::string_view beltId) { selectHenshinBelt(beltId); }
@@ -177,8 +179,9 @@ void DeviceMenuClip::attachVantorUnit(std::string_view unitName, bool isRed) {
 void DeviceMenuClip::onPlainVantorItem(std::string_view) {
     SimulatorRoot& root = SimulatorRoot::of(*this);
     if (root.riderMember.henshinBelt != "vantor") {
+        ClipRef self = ref();
         selectHenshinBelt("vantor");
-        refreshFormBody();
+        if (self) refreshFormBody();
         return;
     }
     if (!root.riderMember.isJurnetRed) return;  // already the plain belt: the menu stays open
@@ -192,7 +195,9 @@ void DeviceMenuClip::onPlainVantorItem(std::string_view) {
 void DeviceMenuClip::onRedVantorItem(std::string_view) {
     SimulatorRoot& root = SimulatorRoot::of(*this);
     if (root.riderMember.henshinBelt != "vantor") {
+        ClipRef self = ref();
         selectHenshinBelt("vantor");
+        if (!self) return;
         attachVantorUnit("unit_vantorred", true);
         refreshFormBody();
         return;
