@@ -4,24 +4,15 @@
 
 set(BELTSIM_WEB_APP_DIR ${CMAKE_BINARY_DIR}/app CACHE PATH "Where the assembled web app goes")
 
-# nlohmann json is header-only; give the compiler a directory that holds only
-# it, never all of the host's /usr/include.
-find_path(BELTSIM_NLOHMANN_PARENT nlohmann/json.hpp PATHS /usr/include /usr/local/include
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT BELTSIM_NLOHMANN_PARENT)
-  message(FATAL_ERROR "nlohmann/json.hpp not found (apt-get install nlohmann-json3-dev)")
-endif()
-set(BELTSIM_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${BELTSIM_JSON_INCLUDE})
-file(CREATE_LINK ${BELTSIM_NLOHMANN_PARENT}/nlohmann ${BELTSIM_JSON_INCLUDE}/nlohmann SYMBOLIC)
-
 file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 
 # The system sources register their behaviour classes with static registrars,
 # so they are linked as objects, never from an archive.
 add_executable(beltsim_web ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES})
-target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${BELTSIM_JSON_INCLUDE})
-target_compile_options(beltsim_web PRIVATE -fno-exceptions -Wall -Wno-unused-parameter -Wno-missing-field-initializers)
+target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Size first: the download is what a phone waits for; -Oz costs no
+# measurable time on the tap path.
+target_compile_options(beltsim_web PRIVATE -Oz -flto -fno-exceptions -Wall -Wno-unused-parameter -Wno-missing-field-initializers)
 set_target_properties(beltsim_web PROPERTIES
   OUTPUT_NAME beltsim
   SUFFIX .js
@@ -31,6 +22,8 @@ if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
 target_link_options(beltsim_web PRIVATE
+  -Oz
+  -flto
   -fno-exceptions
   --no-entry
   -sMODULARIZE=1

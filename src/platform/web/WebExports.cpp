@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <string>
 
 using beltsim::WebApp;
@@ -49,10 +50,14 @@ std::string childNames(const beltsim::Clip& c) {
     return out;
 }
 
+// Three decimals, written without printf (which would pull the whole of
+// the C library's float formatting into the module).
 std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
+    long long thousandths = std::llround(v * 1000);
+    std::string sign = thousandths < 0 ? "-" : "";
+    unsigned long long a = static_cast<unsigned long long>(thousandths < 0 ? -thousandths : thousandths);
+    std::string frac = std::to_string(a % 1000);
+    return sign + std::to_string(a / 1000) + "." + std::string(3 - frac.size(), '0') + frac;
 }
 
 }  // namespace
