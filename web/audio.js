@@ -264,13 +264,14 @@ export class AudioEngine {
 
   // --- playback ------------------------------------------------------------
 
-  start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line) {
+  // Starts a cue now, or at its predecessor's end; returns the play.
+  start(handle, index, startMs, repeatCount, chainEndSec, chainFrom) {
     const s = this.sounds[index];
-    if (!s) return;
+    if (!s) return null;
     s.lastUsed = performance.now();
     ++this.stats.plays;
     const play = {
-      handle, s, startMs, repeatCount, line, askedAt: performance.now(),
+      handle, s, startMs, repeatCount, line: null, gapMs: null, askedAt: performance.now(),
       chainEnd: chainEndSec >= 0 ? chainEndSec : -1,
       pred: chainEndSec >= 0 ? this.delivering : null,
       src: null, endAt: 0, state: 'waiting',
@@ -278,7 +279,7 @@ export class AudioEngine {
     this.active.set(handle, play);
     if (s.buffer || s.failed) {
       this.schedule(play);
-      return;
+      return play;
     }
     // Asked for before it was ready: decode it first, ahead of everything else.
     ++this.stats.late;
@@ -287,6 +288,7 @@ export class AudioEngine {
     s.waiters.push(play);
     if (!s.bytes && !s.fetching) this.fetchNext();
     this.decodeNext();
+    return play;
   }
 
   schedule(play) {
@@ -298,6 +300,7 @@ export class AudioEngine {
       when = Math.max(play.chainEnd, now);
       const gap = (when - play.chainEnd) * 1000;
       this.stats.gaps.push(gap);
+      play.gapMs = gap;
       if (play.line) play.line.gap = gap;
     }
     const times = Math.max(1, play.repeatCount);

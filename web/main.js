@@ -28,10 +28,10 @@ function showProblem(text) {
   box.querySelector('.text').textContent = text;
 }
 
-async function fetchText(url, what) {
+async function fetchBytes(url, what) {
   const r = await fetch(url);
   if (!r.ok) throw new Error(`${what}: HTTP ${r.status}`);
-  return r.text();
+  return new Uint8Array(await r.arrayBuffer());
 }
 
 async function loadSettings() {
@@ -49,6 +49,15 @@ async function loadSettings() {
   return { bannerUnitId: typeof settings.bannerUnitId === 'string' ? settings.bannerUnitId : '', probeUrl };
 }
 
+// The safe-area insets of the screen in CSS px (notches, rounded corners).
+function safeAreas() {
+  const probe = el('safeArea');
+  if (!probe) return { top: 0, right: 0, bottom: 0, left: 0 };
+  const cs = getComputedStyle(probe);
+  const px = (v) => parseFloat(v) || 0;
+  return { top: px(cs.paddingTop), right: px(cs.paddingRight), bottom: px(cs.paddingBottom), left: px(cs.paddingLeft) };
+}
+
 function registerServiceWorker() {
   if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
@@ -58,15 +67,25 @@ async function boot() {
   // The host's parts exist once the library is read; the module, which only
   // calls them after that, loads meanwhile.
   let audio = null, trace = null, probe = null, banner = null;
+  // Plays started whose trace line the module has not written yet, in start order.
+  const unlinked = [];
   const host = {
+    // The cue's start call comes first; its trace line follows once the
+    // event is handled (traceStart).
     soundStart(handle, index, startMs, repeatCount, chainEndSec, chainFrom, t, tapDelayMs) {
-      const s = audio.sounds[index];
-      const line = trace.add(t, `start ${s ? s.cue : `#${index}`} loops=${repeatCount}`);
-      if (tapDelayMs >= 0) {
-        line.tap = tapDelayMs;
-        audio.stats.tapDelays.push(tapDelayMs);
+      const play = audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom);
+      if (tapDelayMs >= 0) audio.stats.tapDelays.push(tapDelayMs);
+      unlinked.push({ play, tapDelayMs });
+    },
+    traceStart(t, body) {
+      const line = trace.add(t, body);
+      const started = unlinked.shift();
+      if (!started) return;
+      if (started.tapDelayMs >= 0) line.tap = started.tapDelayMs;
+      if (started.play) {
+        started.play.line = line;
+        if (started.play.gapMs !== null) line.gap = started.play.gapMs;
       }
-      audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line);
     },
     soundStop(handle) { audio.stop(handle); },
     soundSilenceTails() { audio.silenceTails(); },
@@ -82,16 +101,23 @@ async function boot() {
     return m;
   });
   modulePromise.catch(() => {});  // reported where it is awaited
-  const [settings, manifestText] = await Promise.all([
+  const manifestUrl = new URL('manifest.json', libraryUrl);
+  const [settings, manifestBytes] = await Promise.all([
     loadSettings(),
-    fetchText(new URL('manifest.json', libraryUrl), 'library/manifest.json'),
+    fetchBytes(manifestUrl, 'library/manifest.json'),
   ]);
   marks.manifestLoadedMs = performance.now();
-  const manifest = JSON.parse(manifestText);
+  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
 
   const canvas = el('stage');
   const tracePanel = el('trace');
-  const stage = new Stage(canvas, manifest);
+  const stage = new Stage(canvas, manifest, manifestUrl, {
+    onWarning: (text) => console.warn(`beltsim: ${text}`),
+    useWorker: params.get('draw') !== 'page',
+  });
+  stage.onDrawn = (count) => {
+    if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+  };
   trace = new Trace(tracePanel, el('captions'));
   if (traceMode) tracePanel.hidden = false;
 
@@ -128,7 +154,12 @@ async function boot() {
   };
   const clipState = (path) => withStrings([path], (p) => JSON.parse(mod.UTF8ToString(mod._beltsim_clipState(p))));
 
-  const loaded = withStrings([manifestText, JSON.stringify(settings)], (m, s) => mod._beltsim_load(m, s, framesMode ? 1 : 0));
+  // The manifest's bytes go to the module as they came, with a terminating zero.
+  const manifestPtr = mod._malloc(manifestBytes.length + 1);
+  mod.HEAPU8.set(manifestBytes, manifestPtr);
+  mod.HEAPU8[manifestPtr + manifestBytes.length] = 0;
+  const loaded = withStrings([JSON.stringify(settings)], (s) => mod._beltsim_load(manifestPtr, s, framesMode ? 1 : 0));
+  mod._free(manifestPtr);
   marks.libraryReadMs = performance.now();
   if (!loaded) {
     showProblem('The sound and picture library could not be read.');
@@ -140,6 +171,8 @@ async function boot() {
     return;
   }
   marks.startedMs = performance.now();
+  // The library's check against the code only warns; it waits until the app runs.
+  setTimeout(() => mod._beltsim_validate(), 1000);
 
   // Which cues to hold decoded follows what is on screen.
   let demandKey = '';
@@ -188,15 +221,40 @@ async function boot() {
       marks.tapCanSoundMs = Math.max(marks.splashReadyMs, marks.neededDecodedMs);
   };
 
-  // Taps: every pointer that goes down is a tap (multi-touch included).
+  // Taps: every pointer that goes down is a tap (multi-touch included). The
+  // handler does only what the tap's cue needs; what follows from it (which
+  // cues to hold decoded) waits for the next frame.
+  let demandStale = false;
+  let wantFullscreen = false;
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     audio.unlock();
     const p = stage.toStage(e.clientX, e.clientY);
     if (!p) return;
+    const before = mod._beltsim_rootFrame();
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
-    refreshDemand();
+    demandStale = true;
+    if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = true;
   }, { passive: false });
+  // The play tap takes the screen: fullscreen and landscape where the browser
+  // allows it. A touch grants that only when it ends, so it is asked for then.
+  const takeScreen = () => {
+    if (!wantFullscreen) return;
+    wantFullscreen = false;
+    const root = document.documentElement;
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    const lock = () => {
+      try {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+      } catch (e) { /* not offered here */ }
+    };
+    try {
+      const r = request && !document.fullscreenElement ? request.call(root, { navigationUI: 'hide' }) : null;
+      if (r && r.then) r.then(lock, () => {});
+      else lock();
+    } catch (e) { /* refused */ }
+  };
+  document.addEventListener('pointerup', takeScreen, { capture: true, passive: true });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const type of ['pointerup', 'touchend', 'keydown'])
     document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
@@ -207,8 +265,10 @@ async function boot() {
 
   const layout = () => {
     const wide = window.innerWidth >= 700;
-    stage.reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
-    tracePanel.style.width = stage.reserveRight ? `${stage.reserveRight}px` : '';
+    const reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
+    const safe = safeAreas();
+    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) };
+    tracePanel.style.width = reserveRight ? `${reserveRight}px` : '';
     tracePanel.classList.toggle('overlay', traceMode && !wide);
     stage.resize();
     const r = stage.stageRect();
@@ -216,6 +276,7 @@ async function boot() {
   };
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
+  document.addEventListener('fullscreenchange', layout);
   layout();
 
   const captionsToggle = el('captionsToggle');
@@ -230,13 +291,15 @@ async function boot() {
   const frame = () => {
     mod._beltsim_advance(now());
     audio.poll();
-    if (performance.now() - lastDemand > 200) refreshDemand();
+    if (demandStale || performance.now() - lastDemand > 200) {
+      demandStale = false;
+      refreshDemand();
+    }
     const count = mod._beltsim_buildDisplayList();
     const hash = mod._beltsim_displayHash();
     if (hash !== lastHash || stage.dirty) {
       stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
       lastHash = hash;
-      if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
     }
     trace.render();
     checkReady();
@@ -256,26 +319,26 @@ async function boot() {
     ...marks,
     missing: mod.UTF8ToString(mod._beltsim_missing()).split('\n').filter(Boolean),
   });
-  window.beltsim = { stats };
-  if (traceMode) {
-    Object.assign(window.beltsim, {
-      now: () => now(),
-      lines: () => trace.all(),
-      clip: (path) => clipState(path),
-      // The centre of the clip at path in page coordinates, or null when it is not visible.
-      locate: (path) => {
-        const out = mod._malloc(16);
-        try {
-          const r = withStrings([path], (p) => mod._beltsim_tapPoint(p, out));
-          if (!r) return null;
-          return stage.toPage(mod.HEAPF64[out >> 3], mod.HEAPF64[(out >> 3) + 1]);
-        } finally {
-          mod._free(out);
-        }
-      },
-      setCaptions,
-    });
-  }
+  // Read-only views of the app for tests and benchmarks; cheap until called.
+  window.beltsim = {
+    stats,
+    now: () => now(),
+    lines: () => trace.all(),
+    clip: (path) => clipState(path),
+    // The centre of the clip at path in page coordinates, or null when it is not visible.
+    locate: (path) => {
+      const out = mod._malloc(16);
+      try {
+        const r = withStrings([path], (p) => mod._beltsim_tapPoint(p, out));
+        if (!r) return null;
+        return stage.toPage(mod.HEAPF64[out >> 3], mod.HEAPF64[(out >> 3) + 1]);
+      } finally {
+        mod._free(out);
+      }
+    },
+    stageRect: () => stage.stageRect(),
+    setCaptions,
+  };
 }
 
 boot().catch((err) => {

@@ -94,29 +94,18 @@ describe('start screen', () => {
     await page.close();
   });
 
-  it('shows the house banner at the top-right corner when a unit identifier is set', async () => {
-    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
-    await waitForApp(page, () => window.beltsim.lines().some((l) => / banner /.test(l)));
-    const box = await page.locator('#banner').boundingBox();
-    assert.ok(box, 'the banner slot is shown');
-    assert.equal(Math.round(box.width), 320);
-    assert.equal(Math.round(box.height), 50);
-    assert.equal(Math.round(box.x + box.width), 1280);
-    assert.equal(Math.round(box.y), 0);
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
-
-  it('shows no banner and works the same without a unit identifier', async () => {
-    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: '', probeUrl: '' }));
+  it('shows the house banner at the top-right corner when the settings name a unit', async () => {
+    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: 'house-unit', probeUrl: '' }));
     const own = await startServer(['--settings', settings]);
     try {
       const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
-      await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
-      assert.equal(await page.locator('#banner').isVisible(), false);
-      await tap(page, 'playButton');
-      await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
-      assert.ok(!(await lines(page)).some((l) => / banner /.test(l)));
+      await waitForApp(page, () => window.beltsim.lines().some((l) => / banner /.test(l)));
+      const box = await page.locator('#banner').boundingBox();
+      assert.ok(box, 'the banner slot is shown');
+      assert.equal(Math.round(box.width), 320);
+      assert.equal(Math.round(box.height), 50);
+      assert.equal(Math.round(box.x + box.width), 1280);
+      assert.equal(Math.round(box.y), 0);
       assert.deepEqual(errors, []);
       await page.close();
     } finally {
@@ -124,16 +113,41 @@ describe('start screen', () => {
     }
   });
 
-  it('letterboxes the stage on a phone held upright, and taps still reach their clips', async () => {
-    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`, { viewport: { width: 390, height: 844 } });
+  it('ships with no banner unit, and shows no banner while working the same', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
     await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
-    const p = await page.evaluate(() => window.beltsim.locate('playButton'));
-    assert.ok(p.x > 0 && p.x < 390 && p.y > 0 && p.y < 844);
-    await screenshot(page, '04-portrait-splash');
+    assert.equal(await page.locator('#banner').isVisible(), false);
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    assert.ok(!(await lines(page)).some((l) => / banner /.test(l)));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('asks to turn a phone held upright, and fills the screen once it is turned', async () => {
+    const { page, errors } = await openPage(browser.context, server.url, { viewport: { width: 390, height: 844 } });
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    const turn = page.locator('#turn');
+    assert.ok(await turn.isVisible(), 'the turn screen shows in portrait');
+    assert.match(await turn.innerText(), /Turn your phone/);
+    const box = await turn.boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 390, 844], 'it covers the whole screen');
+    await screenshot(page, '04-portrait-turn');
+
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(200);
+    assert.equal(await turn.isVisible(), false, 'turned: the stage shows');
+    // The stage keeps its 16:9 and takes the largest size that fits: the whole height, centred.
+    const r = await page.evaluate(() => window.beltsim.stageRect());
+    assert.equal(r.height, 390);
+    assert.ok(Math.abs(r.width - 390 * 16 / 9) < 0.01, `width ${r.width}`);
+    assert.ok(Math.abs(r.left - (844 - r.width) / 2) < 0.01, `left ${r.left}`);
+    const splash = await clip(page, 'playButton');
+    assert.ok(splash.shown);
     await tap(page, 'playButton');
     await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
     await page.waitForTimeout(300);
-    await screenshot(page, '05-portrait-main');
+    await screenshot(page, '05-landscape-main');
     assert.deepEqual(errors, []);
     await page.close();
   });

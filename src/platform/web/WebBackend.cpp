@@ -45,7 +45,39 @@ ServiceResult WebAds::showBanner(int width, int height, BannerCorner corner, con
     return {};
 }
 
-void WebTrace::line(const std::string& body) { js_traceLine(traceTime(loop_), body.c_str()); }
+void WebTrace::soundStarted(const std::string& cue, int repeatCount) {
+    queue_.push_back({Kind::start, traceTime(loop_), &cue, repeatCount, {}});
+}
+void WebTrace::soundStopped(const std::string& cue) { queue_.push_back({Kind::stop, traceTime(loop_), &cue, 0, {}}); }
+void WebTrace::soundEnded(const std::string& cue) { queue_.push_back({Kind::end, traceTime(loop_), &cue, 0, {}}); }
+
+void WebTrace::line(const std::string& body) {
+    if (!flushing_) {
+        queue_.push_back({Kind::text, traceTime(loop_), nullptr, 0, body});
+        return;
+    }
+    if (writingStart_) js_traceStart(writingTimeMs_, body.c_str());
+    else js_traceLine(writingTimeMs_, body.c_str());
+}
+
+void WebTrace::flush() {
+    if (flushing_ || queue_.empty()) return;
+    flushing_ = true;
+    for (const Pending& p : queue_) {
+        writingTimeMs_ = p.timeMs;
+        writingStart_ = p.kind == Kind::start;
+        switch (p.kind) {
+        case Kind::start: TraceFormat::soundStarted(*p.cue, p.repeatCount); break;
+        case Kind::stop: TraceFormat::soundStopped(*p.cue); break;
+        case Kind::end: TraceFormat::soundEnded(*p.cue); break;
+        case Kind::text: line(p.text); break;
+        }
+    }
+    writingStart_ = false;
+    flushing_ = false;
+    queue_.clear();
+}
+
 void WebTrace::warning(const std::string& text) { js_warning(text.c_str()); }
 
 bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, bool frames) {
@@ -53,7 +85,6 @@ bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, 
     library_ = Library::parse(manifestJson, settingsJson, errors);
     for (const std::string& e : errors) js_warning(e.c_str());
     if (!library_) return false;
-    for (const std::string& p : library_->validate()) js_warning(p.c_str());
 
     app_ = std::make_unique<App>(*library_, Backends{});
     trace_ = std::make_unique<WebTrace>(app_->loop());
@@ -67,14 +98,23 @@ bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, 
     return true;
 }
 
+void WebApp::validate() {
+    if (library_)
+        for (const std::string& p : library_->validate()) js_warning(p.c_str());
+}
+
 bool WebApp::start(double nowMs) {
     if (!app_) return false;
     app_->loop().runUntil(nowMs);
-    return app_->start();
+    bool started = app_->start();
+    trace_->flush();
+    return started;
 }
 
 void WebApp::advance(double nowMs) {
-    if (app_) app_->loop().runUntil(nowMs);
+    if (!app_) return;
+    app_->loop().runUntil(nowMs);
+    trace_->flush();
 }
 
 bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeMs) {
@@ -84,6 +124,7 @@ bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeM
     delivery_ = Delivery{Delivery::Kind::tap, pointerTimeMs};
     bool hit = app_->tapAt(Point{stageX, stageY});
     delivery_ = outer;
+    trace_->flush();
     return hit;
 }
 
@@ -94,6 +135,7 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
     app_->sound().complete(handle);
     delivery_ = outer;
+    trace_->flush();
 }
 
 void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
@@ -102,6 +144,7 @@ void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     static constexpr HttpOutcome outcomes[] = {HttpOutcome::complete, HttpOutcome::ioError, HttpOutcome::securityError};
     if (outcome < 0 || outcome > 2) return;
     app_->http().deliver(requestId, outcomes[outcome]);
+    trace_->flush();
 }
 
 double WebApp::nextEventTime() const {

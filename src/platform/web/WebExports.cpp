@@ -68,7 +68,14 @@ EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings
     return web().load(manifest, settings, frames != 0) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE void beltsim_validate() { web().validate(); }
+
 EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
+
+// The root's current frame (1: the start screen), 0 before start.
+EMSCRIPTEN_KEEPALIVE int beltsim_rootFrame() {
+    return web().app() && web().app()->root() ? web().app()->root()->currentFrame() : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE void beltsim_advance(double nowMs) { web().advance(nowMs); }
 
