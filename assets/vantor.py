@@ -5,7 +5,7 @@ import math
 
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import UNITS
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, button
 
 BODY = "#4a5a72"
 BODY_RED = "#b8343c"
@@ -76,7 +76,7 @@ def belt_parts(lib):
     s.place("", "vantorScanGlow", frm=2, to=2)
 
     button(lib, "impactButton", "IMPACT", 124, 64, "#e0702a", frames=8,
-           labels={"none": 1, "active": 2}, stops=[1], lit=range(2, 9))
+           labels={"none": 1, "active": 2}, stops=[1], lit=range(2, 9), touch=True)
 
     # The metal plate of the thessick key: slides in (2-8), flashes (9-16).
     s = lib.symbol("metalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
@@ -174,8 +174,9 @@ def units(lib):
             s.roundrect(-56, -78, 112, 156, fill=fill, stroke=shade(colour, 0.45), sw=4, radius=16, frm=f, to=f,
                         hit=False)
             if lit:
-                r = 8 + (f - 2) * 4
-                s.roundrect(-56 - r, -78 - r, 112 + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=20, frm=f, to=f,
+                # The ring grows a little and stays close: the unit panel stands 12 px to the right.
+                r = min(6, 2 + (f - 2))
+                s.roundrect(-56 - r, -78 - r, 112 + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=16 + r, frm=f, to=f,
                             hit=False)
         s.text(-56, -76, 112, 38, title, size=fit_size(title, 104, 24), fill=ink_on(colour))
         if has_base:
@@ -187,15 +188,19 @@ def units(lib):
             s.text(-34, -24, 68, 68, "U", size=36, fill=ink_on(shade(colour, 0.6)))
 
 
+PANEL_BUTTON_W, PANEL_BUTTON_H = 124, 64
+
+
 def panels(lib):
+    half = PANEL_BUTTON_W + 8   # two buttons side by side, 4 apart, 6 from the edges
     for name, cls, title, active, remove, colour in (
             ("VantorKeyPanel", "VantorKeyPanelClip", "KEY", "KEY", "EJECT", "#2f6fb0"),
             ("UnitPanel", "UnitPanelClip", "UNIT", "UNIT", "REMOVE", "#7a4bb5"),
             ("WeaponPanel", "WeaponPanelClip", "WEAPON", "WEAPON", "REMOVE", "#3f8d5a")):
         s = lib.symbol(name, frames=2, cls=cls, labels={"none": 1, "remove": 2}, stops=[1, 2])
-        s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-        s.text(-124, -62, 248, 24, title, size=18, fill=DIM_TEXT)
-        button(lib, name + "ActiveButton", active, 112, 64, colour)
-        button(lib, name + "RemoveButton", remove, 112, 64, ALERT)
-        s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-60, y=8)
-        s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)
+        s.roundrect(-half, -68, 2 * half, 118, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+        s.text(-half, -68, 2 * half, 32, title, size=READABLE + 1, fill=DIM_TEXT)
+        button(lib, name + "ActiveButton", active, PANEL_BUTTON_W, PANEL_BUTTON_H, colour, touch=True)
+        button(lib, name + "RemoveButton", remove, PANEL_BUTTON_W, PANEL_BUTTON_H, ALERT, touch=True)
+        s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-half / 2, y=10)
+        s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=half / 2, y=10)

@@ -9,6 +9,7 @@ let canvas = null;
 let painter = null;
 let pending = null;
 let scheduled = false;
+let announced = false;
 
 function drawPending() {
   scheduled = false;
@@ -18,7 +19,11 @@ function drawPending() {
   if (canvas.width !== view.width) canvas.width = view.width;
   if (canvas.height !== view.height) canvas.height = view.height;
   painter.draw(list, 0, count, view);
-  self.postMessage({ type: 'drawn', count });
+  // The page only wants to know when something was first drawn.
+  if (!announced && count > 0) {
+    announced = true;
+    self.postMessage({ type: 'drawn', count });
+  }
 }
 
 self.onmessage = async (event) => {

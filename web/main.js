@@ -123,6 +123,14 @@ async function boot() {
 
   let mod = null;
   let t0 = performance.now();
+  // Animation frames are asked for only while something can change (see frame).
+  let frameRequested = false, frame = null, wakeTimer = 0;
+  const requestFrame = () => {
+    if (frameRequested || !frame) return;
+    frameRequested = true;
+    clearTimeout(wakeTimer);
+    requestAnimationFrame(frame);
+  };
   const now = () => performance.now() - t0;
 
   audio = new AudioEngine({
@@ -130,14 +138,19 @@ async function boot() {
     baseUrl: libraryUrl,
     budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
     lookaheadMs: Number(params.get('lookahead') || 80),
-    onComplete: (handle, endSec) => mod._beltsim_soundComplete(handle, endSec, now()),
+    onComplete: (handle, endSec) => {
+      mod._beltsim_soundComplete(handle, endSec, now());
+      requestFrame();
+    },
     onStarted: (play) => {
       trace.caption(play.s.cue);
       if (play.line && play.line.gap !== null) trace.pendingGap = true;
     },
   });
+  audio.onDecoded = () => requestFrame();
   probe = new Probe((id, result) => {
     mod._beltsim_httpOutcome(id, result, now());
+    requestFrame();
   });
   banner = new Banner(el('banner'));
 
@@ -234,6 +247,7 @@ async function boot() {
     const before = mod._beltsim_rootFrame();
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
     demandStale = true;
+    requestFrame();
     if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = true;
   }, { passive: false });
   // The play tap takes the screen: fullscreen and landscape where the browser
@@ -261,6 +275,7 @@ async function boot() {
   document.addEventListener('visibilitychange', () => {
     audio.setHidden(document.hidden);
     mod._beltsim_advance(now());
+    requestFrame();
   });
 
   const layout = () => {
@@ -273,6 +288,7 @@ async function boot() {
     stage.resize();
     const r = stage.stageRect();
     el('captions').style.left = `${r.left + r.width / 2}px`;
+    requestFrame();
   };
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
@@ -287,25 +303,48 @@ async function boot() {
   captionsToggle.addEventListener('click', () => setCaptions(!trace.captionsOn));
   setCaptions(params.get('captions') === '1');
 
+  // Each animation frame does only what changed: the display list is built
+  // only after the app handled something, and the audio engine, which keeps
+  // its own timers, is polled a few times a second as a safety net. A frame
+  // that does little leaves the main thread free for the next tap.
   let lastHash = -1;
-  const frame = () => {
+  let drawnActivity = -1, demandActivity = -1;
+  let lastPoll = 0;
+  frame = () => {
+    frameRequested = false;
     mod._beltsim_advance(now());
-    audio.poll();
-    if (demandStale || performance.now() - lastDemand > 200) {
+    const activity = mod._beltsim_activity();
+    const t = performance.now();
+    if (t - lastPoll > 100) {
+      lastPoll = t;
+      audio.poll();
+    }
+    if (demandStale || (activity !== demandActivity && t - lastDemand > 200)) {
       demandStale = false;
+      demandActivity = activity;
       refreshDemand();
     }
-    const count = mod._beltsim_buildDisplayList();
-    const hash = mod._beltsim_displayHash();
-    if (hash !== lastHash || stage.dirty) {
-      stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
-      lastHash = hash;
+    if (activity !== drawnActivity || stage.dirty) {
+      drawnActivity = activity;
+      const count = mod._beltsim_buildDisplayList();
+      const hash = mod._beltsim_displayHash();
+      if (hash !== lastHash || stage.dirty) {
+        stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
+        lastHash = hash;
+      }
     }
     trace.render();
     checkReady();
-    requestAnimationFrame(frame);
+    // Frames go on while the app has an event due within about a frame (its
+    // animations tick at the library's frame rate), while the start screen
+    // waits to be ready, or while the trace panel shows; otherwise the page
+    // sleeps until the next event is due, or until a tap or a completion.
+    const next = mod._beltsim_nextEvent();
+    const dueIn = next >= 0 ? next - now() : Infinity;
+    if (stage.dirty || demandStale || dueIn < 50 || marks.tapCanSoundMs === null || traceMode) requestFrame();
+    else if (dueIn < Infinity) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 25, 2 ** 30));
   };
-  requestAnimationFrame(frame);
+  requestFrame();
   // Animation frames stop while the page is hidden; the probe and the
   // completions go on.
   setInterval(() => {
@@ -337,6 +376,11 @@ async function boot() {
       }
     },
     stageRect: () => stage.stageRect(),
+    // Whether a tap at a page point would reach the clip at path.
+    reaches: (path, x, y) => {
+      const p = stage.toStage(x, y);
+      return Boolean(p) && withStrings([path], (q) => mod._beltsim_reaches(q, p.x, p.y)) === 1;
+    },
     setCaptions,
   };
 }

@@ -297,3 +297,86 @@ describe('offline', () => {
     await page.close();
   });
 });
+
+describe('on a phone held sideways', () => {
+  // 844 x 390 CSS px shows the stage 390 px high. Every control must take a
+  // tap within 22 CSS px of its centre, to the left, right, up or down.
+  const reach = 22;
+
+  // The points of a clip that miss it (or, for `anyOf`, all of those clips).
+  async function misses(page, path, anyOf = [path]) {
+    return page.evaluate(({ path, anyOf, reach }) => {
+      const c = window.beltsim.clip(path);
+      if (!c || !c.shown) return [`${path} is not on screen`];
+      const r = window.beltsim.stageRect();
+      const k = r.width / 1280;
+      const cx = r.left + (c.x + c.w / 2) * k, cy = r.top + (c.y + c.h / 2) * k;
+      const out = [];
+      for (const [name, dx, dy] of [['centre', 0, 0], ['left', -reach, 0], ['right', reach, 0], ['up', 0, -reach], ['down', 0, reach]])
+        if (!anyOf.some((p) => window.beltsim.reaches(p, cx + dx, cy + dy))) out.push(`${path}: ${name}`);
+      return out;
+    }, { path, anyOf, reach });
+  }
+
+  it('gives every control a tap area of 44 CSS px', { timeout: 120000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
+    const problems = [];
+    const check = async (path, anyOf) => problems.push(...await misses(page, path, anyOf));
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    await check('playButton');
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await page.waitForTimeout(300);
+    for (const p of ['displaySelectLumbrel/activeButton', 'displaySelectUnit/activeButton',
+      'displaySelectWeapon/activeButton', 'areaVantorDriver/impactButton'])
+      await check(p);
+
+    // A key in its slot, above the belt and then lowered into it; thessick has a metal button too.
+    const key = (slot) => `areaVantorDriver/${slot}/areaTembrilkey/ridecard`;
+    const keyParts = async (slot, extra = []) => {
+      const face = [`${key(slot)}/baseTembril`, `${key(slot)}/areaLid`];
+      await check(face[0], face);
+      await check(`${key(slot)}/activeButtonOver`);
+      for (const part of extra) await check(`${key(slot)}/${part}`);
+    };
+    for (const [item, page_, extra] of [['menuItemLudrin', 'menuSelectMain', []], ['menuItemThessick', 'menuSelectSuper', ['metalButton']]]) {
+      await tap(page, 'displaySelectLumbrel/activeButton');
+      await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+      await tap(page, `areaMenuList/areaBuckle/${page_}`);
+      await page.waitForTimeout(300);
+      await tap(page, `areaMenuList/areaBuckle/${item}`);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'none');
+      await page.waitForTimeout(500);
+      await keyParts('areaKeyOver', extra);
+      await check('displaySelectLumbrel/removeButton');
+      for (let i = 0; i < 3; ++i) {
+        await tap(page, `${key('areaKeyOver')}/baseTembril`);
+        await page.waitForTimeout(1500);
+      }
+      await waitForApp(page, (p) => window.beltsim.clip(p) && window.beltsim.clip(p).shown, `${key('areaKeyUnder')}/baseTembril`);
+      await keyParts('areaKeyUnder', extra);
+      await tap(page, 'displaySelectLumbrel/removeButton');
+      await page.waitForTimeout(800);
+    }
+
+    // The key menu: its category buttons, every item of every page, its close button.
+    await tap(page, 'displaySelectLumbrel/activeButton');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+    await page.waitForTimeout(300);
+    await screenshot(page, '14-phone-key-menu');
+    const categories = (await clip(page, 'areaMenuList/areaBuckle')).names.filter((n) => n.startsWith('menuSelect'));
+    assert.ok(categories.length >= 5, `the menu has its category buttons: ${categories}`);
+    for (const c of categories) {
+      await check(`areaMenuList/areaBuckle/${c}`);
+      await tap(page, `areaMenuList/areaBuckle/${c}`);
+      await page.waitForTimeout(250);
+      const items = (await clip(page, 'areaMenuList/areaBuckle')).names.filter((n) => n.startsWith('menuItem'));
+      assert.ok(items.length > 0, `page ${c} has items`);
+      for (const item of items) await check(`areaMenuList/areaBuckle/${item}`);
+    }
+    await check('areaMenuList/closeAreaBuckle');
+    assert.deepEqual(problems, []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

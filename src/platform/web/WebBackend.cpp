@@ -106,6 +106,7 @@ void WebApp::validate() {
 bool WebApp::start(double nowMs) {
     if (!app_) return false;
     app_->loop().runUntil(nowMs);
+    ++handled_;
     bool started = app_->start();
     trace_->flush();
     return started;
@@ -122,6 +123,7 @@ bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeM
     advance(nowMs);
     Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::tap, pointerTimeMs};
+    ++handled_;
     bool hit = app_->tapAt(Point{stageX, stageY});
     delivery_ = outer;
     trace_->flush();
@@ -133,6 +135,7 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     advance(nowMs);
     Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
+    ++handled_;
     app_->sound().complete(handle);
     delivery_ = outer;
     trace_->flush();
@@ -143,8 +146,13 @@ void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     advance(nowMs);
     static constexpr HttpOutcome outcomes[] = {HttpOutcome::complete, HttpOutcome::ioError, HttpOutcome::securityError};
     if (outcome < 0 || outcome > 2) return;
+    ++handled_;
     app_->http().deliver(requestId, outcomes[outcome]);
     trace_->flush();
+}
+
+double WebApp::activity() const {
+    return app_ ? static_cast<double>(app_->loop().delivered() + handled_) : 0;
 }
 
 double WebApp::nextEventTime() const {

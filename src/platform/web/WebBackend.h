@@ -103,6 +103,10 @@ public:
     void soundComplete(std::uint32_t handle, double endSec, double nowMs);
     void httpOutcome(std::uint64_t requestId, int outcome, double nowMs);
     double nextEventTime() const;
+    // Moves on whenever the app handled anything (an event of its loop, a
+    // tap, a completion, a probe outcome): until it does, the screen is as
+    // it was.
+    double activity() const;
 
     App* app() { return app_.get(); }
     const Library* library() const { return library_.get(); }
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<WebAds> ads_;
     DisplayList displayList_;
     std::unique_ptr<CueDemand> cueDemand_;
+    std::uint64_t handled_ = 0;
 };
 
 }  // namespace beltsim

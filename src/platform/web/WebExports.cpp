@@ -79,6 +79,8 @@ EMSCRIPTEN_KEEPALIVE int beltsim_rootFrame() {
 
 EMSCRIPTEN_KEEPALIVE void beltsim_advance(double nowMs) { web().advance(nowMs); }
 
+EMSCRIPTEN_KEEPALIVE double beltsim_activity() { return web().activity(); }
+
 EMSCRIPTEN_KEEPALIVE double beltsim_nextEvent() { return web().nextEventTime(); }
 
 EMSCRIPTEN_KEEPALIVE int beltsim_tap(double x, double y, double nowMs, double pointerTimeMs) {
@@ -159,6 +161,17 @@ EMSCRIPTEN_KEEPALIVE int beltsim_tapPoint(const char* path, double* out) {
         }
     out[0] = centre.x, out[1] = centre.y;
     return 2;  // shown, but covered or insensitive
+}
+
+// 1 when a tap at the stage point would reach the clip at path (or one of
+// its children), else 0.
+EMSCRIPTEN_KEEPALIVE int beltsim_reaches(const char* path, double x, double y) {
+    beltsim::App* app = web().app();
+    beltsim::Clip* c = app ? app->findPath(path) : nullptr;
+    if (!c) return 0;
+    for (beltsim::Clip* hit = app->hitTest(beltsim::Point{x, y}); hit; hit = hit->parent())
+        if (hit == c) return 1;
+    return 0;
 }
 
 // Names the code asked for that the library lacks, one a line.
