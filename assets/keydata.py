@@ -95,3 +95,38 @@ WEAPONS = [
     ("kestorarrow", 4, "kestorArrow", "KESTOR ARROW"),
     ("quelmjacker", 5, "areaQuelmJacker", "QUELM JACKER"),
 ]
+
+# The library symbol of each belt screen's belt clip (or riser holder), and the
+# prefix of its key panel's symbol ("<prefix>KeyPanel", class "<prefix>KeyPanelClip").
+BELT_SYMBOLS = {
+    "vantor": "VantorBelt", "mirel": "MirelBelt", "quelm": "QuelmBelt", "olvatdriver": "OlvatBelt",
+    "brennock": "BrennockHolder", "calvenor": "CalvenorHolder", "yorvaneShot": "YorvaneShotHolder",
+    "yorvaneSlash": "YorvaneSlashHolder", "dunmarr": "DunmarrBelt", "essavel": "EssavelBelt",
+}
+KEY_PANEL_PREFIX = {
+    "vantor": "Vantor", "mirel": "Mirel", "quelm": "Quelm", "olvatdriver": "Olvat", "brennock": "Brennock",
+    "calvenor": "Calvenor", "yorvaneShot": "YorvaneShot", "yorvaneSlash": "YorvaneSlash", "dunmarr": "Dunmarr",
+    "essavel": "Essavel",
+}
+
+# Device menu pages: (label, frame, title, [(item instance, shown name, belt or unit or weapon id)], close button).
+DEVICE_MENU_PAGES = [
+    ("unit", 2, "UNITS", [("menuItemHolmatUnit", "HOLMAT", "unit_holmat"),
+                          ("menuItemFennickUnit", "FENNICK", "unit_fennick"),
+                          ("menuItemGaldryUnit", "GALDRY", "unit_galdry")], "buttonClose"),
+    ("henshinbelt", 3, "BELTS", [("menuItem01", "VANTOR", "vantor"),
+                                 ("menuItem01red", "VANTOR RED", "vantorred"),
+                                 ("menuItemMirel", "MIREL", "mirel"),
+                                 ("menuItemQuelm", "QUELM", "quelm"),
+                                 ("menuItemOlvatdriver", "OLVAT", "olvatdriver"),
+                                 ("menuItemBrennock", "BRENNOCK", "brennock"),
+                                 ("menuItemCalvenor", "CALVENOR", "calvenor"),
+                                 ("menuItemYorvaneShot", "YORVANE SHOT", "yorvaneShot"),
+                                 ("menuItemYorvaneSlash", "YORVANE SLASH", "yorvaneSlash"),
+                                 ("menuItemDunmarr", "DUNMARR", "dunmarr"),
+                                 ("menuItemEssavel", "ESSAVEL", "essavel")], "buttonDriverClose"),
+    ("weapon", 4, "WEAPONS", [("menuItemKestorbrandel", "KESTOR BRANDEL", "kestorbrandel"),
+                              ("menuItemKestorshotgun", "KESTOR SHOTGUN", "kestorshotgun"),
+                              ("menuItemKestorarrow", "KESTOR ARROW", "kestorarrow"),
+                              ("menuItemQuelmjacker", "QUELM JACKER", "quelmjacker")], "buttonWeaponClose"),
+]

@@ -69,3 +69,30 @@ def placeholder_box(lib, name, title, w, h, fill, subtitle=None, hit=False):
     if subtitle:
         s.text(8, h / 2 + 14, w - 16, 24, subtitle, size=16, fill=shade(ink_on(fill), 0.8))
     return s
+
+
+PANEL_BUTTON_W, PANEL_BUTTON_H = 124, 64
+
+
+def eject_panel(lib, name, cls, title, active_text, remove_text, colour, extra_frames=()):
+    """A belt's eject control: "none" (frame 1) shows activeButton, "remove"
+    (frame 2) adds removeButton. extra_frames: (label, instance, text, colour)
+    states from frame 3 on, each showing one more button. activeButton spans
+    every frame."""
+    frames = 2 + len(extra_frames)
+    labels = {"none": 1, "remove": 2}
+    for i, (label, _, _, _) in enumerate(extra_frames):
+        labels[label] = 3 + i
+    s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=range(1, frames + 1))
+    w, h = PANEL_BUTTON_W, PANEL_BUTTON_H
+    half = w + 8   # two buttons side by side, 4 apart, 6 from the edges
+    s.roundrect(-half, -68, 2 * half, 118, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-half, -68, 2 * half, 32, title, size=READABLE + 1, fill=DIM_TEXT)
+    button(lib, name + "ActiveButton", active_text, w, h, colour, touch=True)
+    button(lib, name + "RemoveButton", remove_text, w, h, ALERT, touch=True)
+    s.place("activeButton", name + "ActiveButton", frm=1, to=frames, x=-half / 2, y=10)
+    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=half / 2, y=10)
+    for i, (label, inst, text, fill) in enumerate(extra_frames):
+        button(lib, name + inst[0].upper() + inst[1:], text, w, h, fill, touch=True)
+        s.place(inst, name + inst[0].upper() + inst[1:], frm=3 + i, to=3 + i, x=half / 2, y=10)
+    return s

@@ -1,10 +1,10 @@
 """The root timeline, the start screen, the shared screen furniture and the
-placeholders of the belts still to be drawn."""
+placeholders of the belts still to be drawn. The weapon area is in weapons.py."""
 
 from dsl import fit_size, ink_on, name_colour, shade
-from keydata import BELTS, WEAPONS
+from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
-                   TEXT, label_box, placeholder_box)
+                   TEXT, button, eject_panel, label_box)
 
 BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
 
@@ -13,12 +13,18 @@ def build(lib):
     backgrounds(lib)
     splash(lib)
     belt_placeholders(lib)
-    weapon_area(lib)
     notices(lib)
+    screen_buttons(lib)
     device_menu(lib)
     click_ripple(lib)
     form_display(lib)
     root(lib)
+
+
+KEY_PANEL_AT = (140, 470)
+UNIT_PANEL_AT = (1140, 470)
+WEAPON_PANEL_AT = (1140, 600)
+FORM_AT = (30, 96)
 
 
 def root(lib):
@@ -27,18 +33,30 @@ def root(lib):
     r.place("beltArea", "beltArea", frm=2, to=11)
     r.place("areaSelectCore", "areaSelectCore", frm=2, to=11)
     r.place("playButton", "splash", frm=1, to=1)
-    # The vantor screen.
-    r.place("areaForm", "FormDisplay", frm=2, to=2, x=30, y=80)
-    r.place("areaVantorDriver", "VantorBelt", frm=2, to=2, x=BELT_X, y=BELT_Y)
-    r.place("displaySelectLumbrel", "VantorKeyPanel", frm=2, to=2, x=140, y=470)
-    r.place("displaySelectUnit", "UnitPanel", frm=2, to=2, x=1140, y=470)
-    r.place("displaySelectWeapon", "WeaponPanel", frm=2, to=2, x=1140, y=600)
-    # One placeholder per other belt.
-    for label, frame, area, title in BELTS[1:]:
-        r.place(area, placeholder_symbol(area), frm=frame, to=frame, x=BELT_X, y=BELT_Y)
+    # Each belt screen: its form display (vantor, quelm), its belt, its key panel
+    # and the unit and weapon panels where the screen has them. Each is a
+    # placement of its own frame, so a belt switch builds them afresh.
+    for label, frame, area, _ in BELTS:
+        if label == "vantor":
+            r.place("areaForm", "VantorForm", frm=frame, to=frame, x=FORM_AT[0], y=FORM_AT[1])
+        if label == "quelm":
+            r.place("areaForm", "QuelmForm", frm=frame, to=frame, x=FORM_AT[0], y=FORM_AT[1])
+        r.place(area, BELT_SYMBOLS[label], frm=frame, to=frame, x=BELT_X, y=BELT_Y)
+        r.place("displaySelectLumbrel", KEY_PANEL_PREFIX[label] + "KeyPanel", frm=frame, to=frame,
+                x=KEY_PANEL_AT[0], y=KEY_PANEL_AT[1])
+        if label == "quelm":
+            r.place("displaySelectLumbrelPradow", "QuelmAuthorisePanel", frm=frame, to=frame,
+                    x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
+        if label == "vantor":
+            r.place("displaySelectUnit", "UnitPanel", frm=frame, to=frame, x=UNIT_PANEL_AT[0], y=UNIT_PANEL_AT[1])
+        if label in ("vantor", "mirel"):
+            r.place("displaySelectWeapon", "WeaponPanel", frm=frame, to=frame,
+                    x=WEAPON_PANEL_AT[0], y=WEAPON_PANEL_AT[1])
     r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=30, y=90)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
     r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
+    r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)
+    r.place("noticeButton", "NoticeButton", frm=2, to=11, x=258, y=44)
     r.place("areaNoti", "NoticePanel", frm=2, to=11, x=640, y=64)
     r.place("areaMenuOther", "DeviceMenu", frm=2, to=11)
     r.place("areaMenuList", "KeyMenuPanel", frm=2, to=11)
@@ -49,7 +67,7 @@ def backgrounds(lib):
     s = lib.symbol("beltArea")
     s.rect(0, 0, STAGE_W, STAGE_H, fill=BACKGROUND, hit=False)
     s.rect(0, 640, STAGE_W, 80, fill="#141a24", hit=False)
-    s.text(24, 8, 300, 44, "beltsim", size=30, fill=DIM_TEXT, align="left")
+    s.text(340, 22, 300, 44, "beltsim", size=30, fill=DIM_TEXT, align="left")
     s = lib.symbol("areaSelectCore")
     s.roundrect(300, 330, 680, 330, fill=PLATE, stroke=FRAME_LINE, sw=2, radius=28, hit=False)
 
@@ -82,68 +100,102 @@ def splash(lib):
     p.key(90, a=1).key(104, sx=1.12, sy=1.12).key(123, sx=1, sy=1)
 
 
-def placeholder_symbol(area):
-    return area[len("area"):]   # areaMirelDriver -> MirelDriver
-
-
 def belt_placeholders(lib):
-    for label, frame, area, title in BELTS[1:]:
-        colour = name_colour(label)
-        s = lib.symbol(placeholder_symbol(area))
-        s.rect(-320, -34, 640, 68, fill="#2a3038", stroke="#14181e", sw=2, hit=False)
-        s.roundrect(-240, -80, 480, 160, fill=colour, stroke=shade(colour, 0.5), sw=4, radius=30, hit=False)
-        s.roundrect(-66, -80, 132, 110, fill=shade(colour, 0.45), stroke="#000000", sw=2, radius=10, hit=False)
-        s.text(-240, 40, 480, 40, title, size=fit_size(title, 460, 36), fill=ink_on(colour))
-        s.text(-240, -130, 480, 40, title + " BELT", size=26, fill=DIM_TEXT)
-    holder = lib.symbol("OlvatWeaponHolder")
-    holder.roundrect(0, 0, 220, 200, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    holder.text(0, 4, 220, 26, "SUMMONED WEAPON", size=16, fill=DIM_TEXT)
-    holder.place("", "olvatweapon_none", x=110, y=110)
-    none = lib.symbol("olvatweapon_none")
-    none.text(-100, -20, 200, 40, "none", size=22, fill=DIM_TEXT)
+    """Stand-ins for the belts, riser holders and key panels that no other
+    module drew: the belt's name and colour, and the placeholder class that
+    plays its start cue."""
+    for label, frame, area, title in BELTS:
+        name = BELT_SYMBOLS[label]
+        if not lib.has(name):
+            colour = name_colour(label)
+            s = lib.symbol(name, cls="PlaceholderBeltClip")
+            s.rect(-320, -34, 640, 68, fill="#2a3038", stroke="#14181e", sw=2, hit=False)
+            s.roundrect(-240, -80, 480, 160, fill=colour, stroke=shade(colour, 0.5), sw=4, radius=30, hit=False)
+            s.roundrect(-66, -80, 132, 110, fill=shade(colour, 0.45), stroke="#000000", sw=2, radius=10, hit=False)
+            s.text(-240, 40, 480, 40, title, size=fit_size(title, 460, 36), fill=ink_on(colour))
+            s.text(-240, -130, 480, 40, title + " BELT", size=26, fill=DIM_TEXT)
+        panel = KEY_PANEL_PREFIX[label] + "KeyPanel"
+        if not lib.has(panel):
+            eject_panel(lib, panel, panel + "Clip", title + " KEY", "KEY", "EJECT", shade(name_colour(label), 0.8))
+    if not lib.has("OlvatWeaponHolder"):
+        holder = lib.symbol("OlvatWeaponHolder")
+        holder.roundrect(0, 0, 220, 200, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+        holder.text(0, 4, 220, 26, "SUMMONED WEAPON", size=16, fill=DIM_TEXT)
+        holder.place("", "olvatweapon_none", x=110, y=110)
+    if not lib.has("olvatweapon_none"):
+        none = lib.symbol("olvatweapon_none")
+        none.text(-100, -20, 200, 40, "none", size=22, fill=DIM_TEXT)
 
 
-def weapon_area(lib):
-    labels = {"none": 1}
-    labels.update({label: frame for label, frame, _, _ in WEAPONS})
-    s = lib.symbol("WeaponArea", frames=5, labels=labels, stops=range(1, 6))
-    for label, frame, inst, title in WEAPONS:
-        sym = "".join(w.capitalize() for w in title.split())   # KESTOR SHOTGUN -> KestorShotgun
-        colour = name_colour(label)
-        placeholder_box(lib, sym, title, 240, 250, colour, subtitle="weapon", hit=True)
-        p = s.place(inst, sym, frm=frame, to=frame)
-        if inst == "kestorShotgun":
-            gun = lib.symbol("KestorShotgunGun")
-            gun.roundrect(-90, -22, 180, 44, fill=shade(colour, 0.6), stroke="#000000", sw=2, radius=8)
-            gun.text(-90, -22, 180, 44, "shotgun", size=20, fill="#ffffff")
-            lib.get(sym).place("shotgun", "KestorShotgunGun", x=120, y=200)
+# The weapon area "WeaponArea" and the weapons it shows are drawn in weapons.py.
 
 
 def notices(lib):
     s = lib.symbol("NetworkNotice", frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
     s.roundrect(340, 6, 600, 48, fill=ALERT, stroke="#ffffff", sw=2, radius=10, frm=2, to=2, hit=False)
     s.text(340, 6, 600, 48, "No network connection", size=26, fill="#ffffff", frm=2, to=2)
-    s = lib.symbol("NoticePanel", frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
-    s.roundrect(-200, 0, 400, 150, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2, hit=False)
-    s.text(-200, 10, 400, 40, "NOTICE", size=28, fill=LIT, frm=2, to=2)
-    s.text(-190, 60, 380, 70, "Tap the key to start", size=22, fill=TEXT, frm=2, to=2)
+    s = lib.symbol("NoticePanel", frames=2, cls="NoticePanelClip", labels={"none": 1, "active": 2}, stops=[1, 2])
+    s.roundrect(-300, 0, 600, 300, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
+    s.text(-300, 14, 600, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
+    lines = ["KEY opens the key menu: pick a key.", "Tap the key: scan, lid, ready, press in.",
+             "Tap it again for a finish; IMPACT picks a level.", "BELTS switches the belt; UNIT adds a unit."]
+    for i, line in enumerate(lines):
+        s.text(-280, 70 + i * 40, 560, 36, line, size=22, fill=TEXT, frm=2, to=2)
+    button(lib, "NoticeCloseButton", "CLOSE", 180, 60, "#b8343c")
+    s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=256)
+
+
+def screen_buttons(lib):
+    """The belt-menu and notice buttons at the top left of every belt screen."""
+    button(lib, "BeltMenuButtonActive", "BELTS", 140, 64, "#c8313c")
+    s = lib.symbol("BeltMenuButton", cls="BeltMenuButtonClip")
+    s.place("activeButton", "BeltMenuButtonActive")
+    button(lib, "NoticeButtonActive", "?", 64, 64, "#3b4a62")
+    s = lib.symbol("NoticeButton", cls="NoticeButtonClip")
+    s.place("activeButton", "NoticeButtonActive")
+
+
+MENU_X, MENU_Y, MENU_W, MENU_H = 100, 70, 1080, 630
+ITEM_W, ITEM_H, ITEM_COLUMNS = 320, 84, 3
 
 
 def device_menu(lib):
-    pages = [("active", 2, "BELTS", [title for _, _, _, title in BELTS]),
-             ("unit", 3, "UNITS", ["VANTOR", "VANTOR RED", "HOLMAT", "FENNICK", "GALDRY"]),
-             ("weapon", 4, "WEAPONS", [title for _, _, _, title in WEAPONS])]
+    """The device menu: a dimmed full-screen overlay with one page of big
+    labelled items per frame. The items and the close button of each page are
+    its only child clips; the backdrop is a shape that takes the taps so
+    nothing below reacts."""
     labels = {"none": 1}
-    labels.update({label: frame for label, frame, _, _ in pages})
-    s = lib.symbol("DeviceMenu", frames=4, labels=labels, stops=[1, 2, 3, 4])
-    for label, frame, title, entries in pages:
-        s.roundrect(240, 90, 800, 540, fill=PANEL, stroke=FRAME_LINE, sw=3, radius=22, frm=frame, to=frame, hit=False)
-        s.text(240, 100, 800, 50, title, size=34, fill=TEXT, frm=frame, to=frame)
-        for i, entry in enumerate(entries):
-            col, row = i % 2, i // 2
-            x, y = 280 + col * 380, 170 + row * 88
-            colour = name_colour(entry.lower())
-            label_box(s, x, y, 340, 70, entry, colour, largest=28, frm=frame, to=frame, hit=False)
+    labels.update({label: frame for label, frame, _, _, _ in DEVICE_MENU_PAGES})
+    s = lib.symbol("DeviceMenu", frames=4, cls="DeviceMenuClip", labels=labels, stops=[1, 2, 3, 4])
+    for label, frame, title, items, close in DEVICE_MENU_PAGES:
+        s.rect(0, 0, STAGE_W, STAGE_H, fill="#05070b", frm=frame, to=frame)
+        s.roundrect(MENU_X, MENU_Y, MENU_W, MENU_H, fill=PANEL, stroke=FRAME_LINE, sw=3, radius=22,
+                    frm=frame, to=frame, hit=False)
+        s.text(MENU_X, MENU_Y + 8, MENU_W, 50, title, size=36, fill=TEXT, frm=frame, to=frame)
+        for i, (inst, text, item_id) in enumerate(items):
+            sym = "DeviceMenuItem" + inst[len("menuItem"):]
+            menu_item(lib, sym, text, item_id, label)
+            col, row = i % ITEM_COLUMNS, i // ITEM_COLUMNS
+            x = MENU_X + 40 + ITEM_W / 2 + col * (ITEM_W + 20)
+            y = MENU_Y + 80 + ITEM_H / 2 + row * (ITEM_H + 16)
+            s.place(inst, sym, frm=frame, to=frame, x=x, y=y)
+        sym = "DeviceMenu" + close[0].upper() + close[1:]
+        button(lib, sym, "CLOSE", 220, 70, "#b8343c")
+        s.place(close, sym, frm=frame, to=frame, x=MENU_X + MENU_W - 150, y=MENU_Y + MENU_H - 56)
+
+
+def menu_item(lib, sym, text, item_id, page):
+    """One item: its name on its own colour. Frame 2 ("active") marks the item
+    of the belt on screen."""
+    colour = "#b8343c" if item_id == "vantorred" else name_colour(item_id)
+    s = lib.symbol(sym, frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
+    x, y = -ITEM_W / 2, -ITEM_H / 2
+    s.roundrect(x - 6, y - 6, ITEM_W + 12, ITEM_H + 12, fill=LIT, radius=16, frm=2, to=2, hit=False)
+    label_box(s, x, y, ITEM_W, ITEM_H, text, colour, largest=34, radius=12)
+    kind = {"henshinbelt": "BELT", "unit": "UNIT", "weapon": "WEAPON"}[page]
+    s.text(x + 8, y + ITEM_H - 24, 120, 20, kind, size=14, fill=shade(ink_on(colour), 0.85), align="left")
+    s.text(x + ITEM_W - 128, y + ITEM_H - 24, 120, 20, "ON NOW", size=14, fill=ink_on(colour), align="right",
+           frm=2, to=2)
 
 
 def click_ripple(lib):
@@ -154,12 +206,44 @@ def click_ripple(lib):
     s.place("", "symClickRing", sx=0.2, sy=0.2, a=1).key(12, sx=1.1, sy=1.1, a=0)
 
 
+FORM_W, FORM_H = 220, 300
+FORM_BODIES = {
+    # body: (colour, visor colour, shown name)
+    "vantor": ("#4a5a72", "#7ff3ff", "VANTOR"),
+    "vantorred": ("#b8343c", "#ffd84a", "VANTOR RED"),
+    "holmat": (None, "#ffffff", "HOLMAT"),
+    "fennick": (None, "#ffd84a", "FENNICK"),
+    "galdry": (None, "#ff8a3d", "GALDRY"),
+    "pradow": (None, "#7ff3ff", "PRADOW"),
+    "nimbet": (None, "#ff5ad2", "NIMBET"),
+}
+
+
+def form_body(lib, body):
+    """A figure of the transformed body in its colours, with its name."""
+    colour, visor, title = FORM_BODIES[body]
+    colour = colour or name_colour(body)
+    s = lib.symbol("formBody" + body.capitalize())
+    s.ellipse(80, 52, 60, 60, fill=colour, stroke=shade(colour, 0.5), sw=3, hit=False)       # head
+    s.roundrect(88, 72, 44, 14, fill=visor, radius=6, hit=False)                             # visor
+    s.roundrect(62, 116, 96, 104, fill=colour, stroke=shade(colour, 0.5), sw=3, radius=20, hit=False)
+    s.rect(70, 150, 80, 12, fill=shade(colour, 0.6), hit=False)                              # the belt
+    s.roundrect(98, 146, 24, 20, fill=visor, radius=4, hit=False)                            # its buckle
+    s.roundrect(34, 120, 24, 86, fill=shade(colour, 0.8), radius=10, hit=False)              # arms
+    s.roundrect(162, 120, 24, 86, fill=shade(colour, 0.8), radius=10, hit=False)
+    s.roundrect(70, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)              # legs
+    s.roundrect(118, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)
+    s.text(0, FORM_H - 30, FORM_W, 26, title, size=fit_size(title, FORM_W - 16, 22), fill=TEXT)
+    return s.name
+
+
 def form_display(lib):
-    s = lib.symbol("FormDisplay")
-    s.roundrect(0, 0, 220, 320, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=16, hit=False)
-    s.text(0, 8, 220, 34, "FORM", size=26, fill=DIM_TEXT)
-    # A simple figure outline standing for the transformed body.
-    s.ellipse(80, 60, 60, 60, fill="#3d4a60", hit=False)
-    s.roundrect(65, 126, 90, 110, fill="#3d4a60", radius=20, hit=False)
-    s.roundrect(70, 240, 32, 66, fill="#3d4a60", radius=10, hit=False)
-    s.roundrect(118, 240, 32, 66, fill="#3d4a60", radius=10, hit=False)
+    """The transformed-body display: one child body per form, exactly one shown."""
+    for name, cls, bodies in (("VantorForm", "VantorFormClip", ["vantor", "vantorred", "holmat", "fennick",
+                                                                  "galdry"]),
+                              ("QuelmForm", "QuelmFormClip", ["pradow", "nimbet"])):
+        s = lib.symbol(name, cls=cls)
+        s.roundrect(0, 0, FORM_W, FORM_H, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=16, hit=False)
+        s.text(0, 8, FORM_W, 34, "FORM", size=26, fill=DIM_TEXT)
+        for body in bodies:
+            s.place(body, form_body(lib, body))

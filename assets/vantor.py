@@ -5,7 +5,7 @@ import math
 
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import UNITS
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, button
+from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button, eject_panel
 
 BODY = "#4a5a72"
 BODY_RED = "#b8343c"
@@ -19,6 +19,7 @@ KEY_PRESSED_Y = -25    # pushed in
 def build(lib):
     key_placeholder(lib)
     belt_parts(lib)
+    lid_eject(lib)
     over_slot(lib)
     under_slot(lib)
     units(lib)
@@ -36,6 +37,7 @@ def belt(lib):
     s.place("animationScan", "animationScan")
     s.place("impactButton", "impactButton", x=-160, y=0)
     s.place("metalKey", "metalKey")
+    s.place("lidEject", "LidEject", x=160, y=-6)
     s.place("areaKeyOver", "VantorKeyOverSlot")
     area = lib.symbol("vantorUnitArea")
     area.place("unitDriver", "unit_vantor")
@@ -88,6 +90,13 @@ def belt_parts(lib):
         if f >= 9:
             r = 10 + (f - 9) * 8
             s.ellipse(x + 30 - r - 20, -26 - r - 20, 2 * r + 40, 2 * r + 40, stroke=LIT, sw=5, frm=f, to=f, hit=False)
+
+
+def lid_eject(lib):
+    """The lid button on the buckle's side: after the transformation it ejects the key."""
+    button(lib, "LidEjectButton", "LID", 92, 64, "#56606e")
+    s = lib.symbol("LidEject", cls="LidEjectClip")
+    s.place("lidButton", "LidEjectButton")
 
 
 def key_placeholder(lib):
@@ -188,19 +197,7 @@ def units(lib):
             s.text(-34, -24, 68, 68, "U", size=36, fill=ink_on(shade(colour, 0.6)))
 
 
-PANEL_BUTTON_W, PANEL_BUTTON_H = 124, 64
-
-
 def panels(lib):
-    half = PANEL_BUTTON_W + 8   # two buttons side by side, 4 apart, 6 from the edges
-    for name, cls, title, active, remove, colour in (
-            ("VantorKeyPanel", "VantorKeyPanelClip", "KEY", "KEY", "EJECT", "#2f6fb0"),
-            ("UnitPanel", "UnitPanelClip", "UNIT", "UNIT", "REMOVE", "#7a4bb5"),
-            ("WeaponPanel", "WeaponPanelClip", "WEAPON", "WEAPON", "REMOVE", "#3f8d5a")):
-        s = lib.symbol(name, frames=2, cls=cls, labels={"none": 1, "remove": 2}, stops=[1, 2])
-        s.roundrect(-half, -68, 2 * half, 118, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-        s.text(-half, -68, 2 * half, 32, title, size=READABLE + 1, fill=DIM_TEXT)
-        button(lib, name + "ActiveButton", active, PANEL_BUTTON_W, PANEL_BUTTON_H, colour, touch=True)
-        button(lib, name + "RemoveButton", remove, PANEL_BUTTON_W, PANEL_BUTTON_H, ALERT, touch=True)
-        s.place("activeButton", name + "ActiveButton", frm=1, to=2, x=-half / 2, y=10)
-        s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=half / 2, y=10)
+    eject_panel(lib, "VantorKeyPanel", "VantorKeyPanelClip", "KEY", "KEY", "EJECT", "#2f6fb0")
+    eject_panel(lib, "UnitPanel", "UnitPanelClip", "UNIT", "UNIT", "REMOVE", "#7a4bb5")
+    eject_panel(lib, "WeaponPanel", "WeaponPanelClip", "WEAPON", "WEAPON", "REMOVE", "#3f8d5a")

@@ -1,6 +1,6 @@
 // Draws the stage off the page's main thread, so that rasterising a frame
-// never holds up a tap. The page hands over its canvas and sends each new
-// display list; a list that arrives while one is drawn replaces any still
+// never holds up a tap. The page hands over its canvas and the library's
+// manifest, then sends each new display list; a list that arrives while one is drawn replaces any still
 // waiting, since only the newest matters.
 
 import { Painter, prepareSymbols } from './painter.js';
@@ -26,20 +26,18 @@ function drawPending() {
   }
 }
 
-self.onmessage = async (event) => {
+self.onmessage = (event) => {
   const m = event.data;
   if (m.type === 'init') {
     canvas = m.canvas;
-    const ctx = canvas.getContext('2d', { alpha: false });
+  } else if (m.type === 'library') {
     let manifest = { symbols: [] };
     try {
-      const r = await fetch(m.manifestUrl);
-      if (r.ok) manifest = await r.json();
+      manifest = JSON.parse(new TextDecoder().decode(m.bytes));
     } catch (e) {
       self.postMessage({ type: 'warning', text: `the drawing worker could not read the manifest (${e.message})` });
     }
-    painter = new Painter(ctx, prepareSymbols(manifest));
-    self.postMessage({ type: 'ready' });
+    painter = new Painter(canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
     if (pending && !scheduled) drawPending();
   } else if (m.type === 'draw') {
     pending = m;

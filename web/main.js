@@ -96,6 +96,17 @@ async function boot() {
     adsInitialise() { return banner.initialise(); },
     adsShowBanner(width, height, unitId) { return banner.show(width, height, unitId); },
   };
+  // The drawing worker starts first, so that it is ready by the time the
+  // library is read.
+  const canvas = el('stage');
+  const tracePanel = el('trace');
+  const stage = new Stage(canvas, {
+    onWarning: (text) => console.warn(`beltsim: ${text}`),
+    useWorker: params.get('draw') !== 'page',
+  });
+  stage.onDrawn = (count) => {
+    if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+  };
   const modulePromise = createBeltsim({ host }).then((m) => {
     marks.moduleReadyMs = performance.now();
     return m;
@@ -107,21 +118,34 @@ async function boot() {
     fetchBytes(manifestUrl, 'library/manifest.json'),
   ]);
   marks.manifestLoadedMs = performance.now();
-  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
+  stage.sendLibrary(manifestBytes);
 
-  const canvas = el('stage');
-  const tracePanel = el('trace');
-  const stage = new Stage(canvas, manifest, manifestUrl, {
-    onWarning: (text) => console.warn(`beltsim: ${text}`),
-    useWorker: params.get('draw') !== 'page',
-  });
-  stage.onDrawn = (count) => {
-    if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+  let mod = await modulePromise;
+  const withStrings = (strings, fn) => {
+    const ptrs = strings.map((s) => {
+      const n = mod.lengthBytesUTF8(s) + 1;
+      const p = mod._malloc(n);
+      mod.stringToUTF8(s, p, n);
+      return p;
+    });
+    try { return fn(...ptrs); } finally { ptrs.forEach((p) => mod._free(p)); }
   };
+  const clipState = (path) => withStrings([path], (p) => JSON.parse(mod.UTF8ToString(mod._beltsim_clipState(p))));
+
+  // The library is read as soon as the module and the manifest are both
+  // there; the manifest's bytes go in as they came, with a terminating zero.
+  const manifestPtr = mod._malloc(manifestBytes.length + 1);
+  mod.HEAPU8.set(manifestBytes, manifestPtr);
+  mod.HEAPU8[manifestPtr + manifestBytes.length] = 0;
+  const loaded = withStrings([JSON.stringify(settings)], (s) => mod._beltsim_load(manifestPtr, s, framesMode ? 1 : 0));
+  mod._free(manifestPtr);
+  marks.libraryReadMs = performance.now();
+
+  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
+  stage.setManifest(manifest);
   trace = new Trace(tracePanel, el('captions'));
   if (traceMode) tracePanel.hidden = false;
 
-  let mod = null;
   let t0 = performance.now();
   // Animation frames are asked for only while something can change (see frame).
   let frameRequested = false, frame = null, wakeTimer = 0;
@@ -153,27 +177,6 @@ async function boot() {
     requestFrame();
   });
   banner = new Banner(el('banner'));
-
-  mod = await modulePromise;
-
-  const withStrings = (strings, fn) => {
-    const ptrs = strings.map((s) => {
-      const n = mod.lengthBytesUTF8(s) + 1;
-      const p = mod._malloc(n);
-      mod.stringToUTF8(s, p, n);
-      return p;
-    });
-    try { return fn(...ptrs); } finally { ptrs.forEach((p) => mod._free(p)); }
-  };
-  const clipState = (path) => withStrings([path], (p) => JSON.parse(mod.UTF8ToString(mod._beltsim_clipState(p))));
-
-  // The manifest's bytes go to the module as they came, with a terminating zero.
-  const manifestPtr = mod._malloc(manifestBytes.length + 1);
-  mod.HEAPU8.set(manifestBytes, manifestPtr);
-  mod.HEAPU8[manifestPtr + manifestBytes.length] = 0;
-  const loaded = withStrings([JSON.stringify(settings)], (s) => mod._beltsim_load(manifestPtr, s, framesMode ? 1 : 0));
-  mod._free(manifestPtr);
-  marks.libraryReadMs = performance.now();
   if (!loaded) {
     showProblem('The sound and picture library could not be read.');
     return;

@@ -11,16 +11,17 @@ function num(v, fallback) {
 }
 
 export class Stage {
-  // manifestUrl: where the worker reads the drawings; manifest: the parsed
-  // manifest, used for drawing here when there is no worker.
-  constructor(canvas, manifest, manifestUrl, { onWarning = () => {}, useWorker = true } = {}) {
+  // The stage's size and drawings come later, from the library (sendLibrary,
+  // then setManifest); the worker starts loading at once.
+  constructor(canvas, { onWarning = () => {}, useWorker = true } = {}) {
     this.canvas = canvas;
-    this.width = num(manifest.stage && manifest.stage.width, 1280);
-    this.height = num(manifest.stage && manifest.stage.height, 720);
+    this.width = 1280;
+    this.height = 720;
     this.inset = { top: 0, right: 0, bottom: 0, left: 0 };  // page px kept free (safe areas, the trace panel)
     this.dirty = true;
     this.onDrawn = null;
     this.worker = null;
+    this.painter = null;
     if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
         const offscreen = canvas.transferControlToOffscreen();
@@ -30,13 +31,27 @@ export class Stage {
           else if (e.data.type === 'warning') onWarning(e.data.text);
         };
         this.worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
-        this.worker.postMessage({ type: 'init', canvas: offscreen, manifestUrl: String(manifestUrl) }, [offscreen]);
+        this.worker.postMessage({ type: 'init', canvas: offscreen }, [offscreen]);
       } catch (e) {
         onWarning(`drawing on the page (${e.message})`);
         this.worker = null;
       }
     }
-    if (!this.worker) this.painter = new Painter(canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
+    this.resize();
+  }
+
+  // The manifest as it was loaded: the worker reads its drawings from a copy.
+  sendLibrary(manifestBytes) {
+    if (this.worker) {
+      const copy = manifestBytes.slice();
+      this.worker.postMessage({ type: 'library', bytes: copy.buffer }, [copy.buffer]);
+    }
+  }
+
+  setManifest(manifest) {
+    this.width = num(manifest.stage && manifest.stage.width, 1280);
+    this.height = num(manifest.stage && manifest.stage.height, 720);
+    if (!this.worker) this.painter = new Painter(this.canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
     this.resize();
   }
 
@@ -91,6 +106,7 @@ export class Stage {
       this.worker.postMessage({ type: 'draw', list, count, view }, [list.buffer]);
       return;
     }
+    if (!this.painter) return;
     this.painter.draw(heap, offset, count, view);
     if (this.onDrawn) this.onDrawn(count);
   }

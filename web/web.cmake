@@ -5,6 +5,9 @@
 set(BELTSIM_WEB_APP_DIR ${CMAKE_BINARY_DIR}/app CACHE PATH "Where the assembled web app goes")
 
 file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+# The program's entry points (the C API the page calls) live with the other
+# programs in tools/, so the runtime knows nothing of the root.
+list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/main.cpp)
 
 # The system sources register their behaviour classes with static registrars,
 # so they are linked as objects, never from an archive.

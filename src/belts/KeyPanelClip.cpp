@@ -1,11 +1,14 @@
 #include "belts/KeyPanelClip.h"
 
+#include "belts/QuelmBeltClip.h"
 #include "belts/VantorBeltClip.h"
 #include "core/SimulatorRoot.h"
 #include "core/UnitDriver.h"
 #include "platform/Behaviours.h"
 
 #include <charconv>
+#include <memory>
+#include <string>
 
 namespace beltsim {
 
@@ -21,7 +24,49 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
 }
 
-// One row per belt. Other belts add their rows here as they land.
+QuelmBeltClip* quelmBelt(SimulatorRoot& root) {
+    return dynamic_cast<QuelmBeltClip*>(root.findChild("areaQuelmDriver"));
+}
+
+// The quelm doors close only when a key was in the belt.
+void closeQuelmDoors(SimulatorRoot& root) {
+    if (QuelmBeltClip* belt = quelmBelt(root)) belt->closeDoors();
+}
+
+void clearQuelmScan(SimulatorRoot& root) {
+    if (QuelmBeltClip* belt = quelmBelt(root)) belt->clearScan();
+}
+
+// Paths of the rows are kept alive for the life of the program.
+std::string_view keep(std::string text) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    texts.push_back(std::make_unique<std::string>(std::move(text)));
+    return *texts.back();
+}
+
+// A riser: the holder's key-over slot, then the belt clip's key-under slot and metal key.
+KeyPanelRow riserRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view holder, std::string_view belt) {
+    std::string h(holder), b(belt);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(h + "/areaKeyOver"), "none"},
+                           {keep(h + "/" + b + "/areaKeyUnder"), "none"},
+                           {keep(h + "/" + b + "/metalKey"), "none"}}};
+}
+
+// A lever belt: its key-under slot and metal key.
+KeyPanelRow leverRow(std::string_view className, std::string_view beltId, std::string_view outCue,
+                     std::string_view area) {
+    std::string a(area);
+    return {.className = className,
+            .beltId = beltId,
+            .outCue = outCue,
+            .resetParts = {{keep(a + "/areaKeyUnder"), "none"}, {keep(a + "/metalKey"), "none"}}};
+}
+
+// One row per belt.
 const std::vector<KeyPanelRow>& keyPanelRows() {
     static const std::vector<KeyPanelRow> rows = {
         {.className = "VantorKeyPanelClip",
@@ -34,6 +79,31 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
                         {"areaVantorDriver/metalKey", "none"},
                         {"areaVantorDriver/animationScan2", "none"}},
          .afterClear = clearFennickFamilyUnit},
+        {.className = "MirelKeyPanelClip",
+         .beltId = "mirel",
+         .outCue = "mirelDriverOutSound",
+         .keyInParts = {{"areaMirelDriver/panelRight", "unactive", PanelPart::Move::play}},
+         .resetParts = {{"areaMirelDriver/areaKeyUnder", "none"},
+                        {"areaMirelDriver/metalKey", "none"},
+                        {"areaMirelDriver/led", "none"}},
+         .thirdState = "mirelzero",
+         .thirdStateOutParts = {{"areaMirelDriver/led", "none"}}},
+        {.className = "QuelmKeyPanelClip",
+         .beltId = "quelm",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaQuelmDriver/metalKey", "none"}, {"areaQuelmDriver/areaKeyUnder", "none"}},
+         .keyInReset = closeQuelmDoors,
+         .beltReset = clearQuelmScan},
+        {.className = "OlvatKeyPanelClip",
+         .beltId = "olvatdriver",
+         .outCue = "quelmdriverOutSound",
+         .resetParts = {{"areaOlvatDriver/metalKey", "none"}, {"areaOlvatDriver/areaKeyUnder", "none"}}},
+        riserRow("BrennockKeyPanelClip", "brennock", "brennockOutSound", "areaBrennockDriver", "brennock"),
+        riserRow("CalvenorKeyPanelClip", "calvenor", "calvenorOutSound", "areaCalvenorDriver", "yorvane"),
+        riserRow("YorvaneShotKeyPanelClip", "yorvaneShot", "yorvaneOutSound", "areaYorvaneShotDriver", "yorvane"),
+        riserRow("YorvaneSlashKeyPanelClip", "yorvaneSlash", "calvenorOutSound", "areaYorvaneSlashDriver", "yorvane"),
+        leverRow("DunmarrKeyPanelClip", "dunmarr", "dunmarrOutSound", "areaDunmarrDriver"),
+        leverRow("EssavelKeyPanelClip", "essavel", "essavelOutSound", "areaEssavelDriver"),
     };
     return rows;
 }
@@ -44,6 +114,10 @@ const bool registered = [] {
                            .children = {"activeButton", "removeButton"},
                            .labels = {"none", "remove"},
                            .cues = {std::string(row.outCue)}};
+        if (!row.thirdState.empty()) {
+            info.children.emplace_back("outMirelButton");
+            info.labels.emplace_back(row.thirdState);
+        }
         FactoryRegistrar(std::move(info), [&row] { return std::make_unique<KeyPanelClip>(row); });
     }
     return true;
@@ -79,6 +153,12 @@ KeyPanelClip::KeyPanelClip(const KeyPanelRow& row) : row_(row) {
         stop();
         if (Clip* remove = child("removeButton")) remove->onTap([this](const TapEvent&) { onRemoveButton(); });
     });
+    if (!row.thirdState.empty()) {
+        addFrameScript(3, [this] {
+            stop();
+            if (Clip* out = child("outMirelButton")) out->onTap([this](const TapEvent&) { onOutMirelButton(); });
+        });
+    }
 }
 
 void KeyPanelClip::onCreated() {
@@ -99,6 +179,17 @@ void KeyPanelClip::onRemoveButton() {
 void KeyPanelClip::clearTembrilKey() { eject(Eject::withSound); }
 
 void KeyPanelClip::clearTembrilKeyNosound() { eject(Eject::silent); }
+
+void KeyPanelClip::clearTembrilKeyNotPanel() { eject(Eject::silent); }
+
+void KeyPanelClip::onOutMirelButton() {
+    SimulatorRoot& root = SimulatorRoot::of(*this);
+    root.stopAllSounds();
+    root.numberPressKey = 1;
+    root.clearMemberData();
+    for (const PanelPart& part : row_.thirdStateOutParts) movePanelPart(root, part);
+    gotoAndStop("none");
+}
 
 void KeyPanelClip::eject(Eject kind) {
     SimulatorRoot& root = SimulatorRoot::of(*this);

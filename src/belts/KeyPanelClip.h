@@ -31,6 +31,11 @@ struct KeyPanelRow {
     void (*keyInReset)(SimulatorRoot&) = nullptr;   // the belt's own steps when a key is in
     void (*beltReset)(SimulatorRoot&) = nullptr;    // the belt's own reset after its parts
     void (*afterClear)(SimulatorRoot&) = nullptr;   // after the record is cleared; skipped by the silent eject
+    // A third state (frame 3) of this panel, "" for none. Its outMirelButton
+    // stops all, clears the press position and the record, moves these parts
+    // and puts the panel back to "none".
+    std::string_view thirdState;
+    std::vector<PanelPart> thirdStateOutParts;
 };
 
 // The eject control beside a belt: "none" shows activeButton, which opens the
@@ -45,6 +50,8 @@ public:
     void clearTembrilKey();
     // The same without the out cue and without the unit steps.
     void clearTembrilKeyNosound();
+    // The eject without the out cue, for the mirel belt's keyless transformation.
+    void clearTembrilKeyNotPanel();
 
     const KeyPanelRow& row() const { return row_; }
 
@@ -52,6 +59,7 @@ private:
     enum class Eject { withSound, silent };
     void eject(Eject kind);
     void onRemoveButton();
+    void onOutMirelButton();
     void onCreated() override;
 
     const KeyPanelRow& row_;

@@ -1,10 +1,10 @@
 #include "belts/VantorBeltClip.h"
 
+#include "belts/KeyChains.h"
 #include "core/SimulatorRoot.h"
 #include "platform/Behaviours.h"
 #include "platform/Chain.h"
 
-#include <array>
 #include <vector>
 
 namespace beltsim {
@@ -37,42 +37,8 @@ const UnitClass* unitClassOf(std::string_view unitName) {
     return nullptr;
 }
 
-// The key's own cues in the belt's tables.
-constexpr std::string_view keyHenshinAdd = "@henshinAdd";
-
-// What plays after the press cue, by key: two cues one after the other.
-struct HenshinChain {
-    std::string_view keyId;  // "" is every other key
-    std::array<std::string_view, 2> cues;
-};
-
-constexpr HenshinChain henshinChains[] = {
-    {"lorvish", {"lorvishMirelSound", keyHenshinAdd}},
-    {"olvat", {"olvatPressSound", keyHenshinAdd}},
-    {"fennick", {"fennickRiseSound", keyHenshinAdd}},
-    {"galdry", {"galdryRiseSound", keyHenshinAdd}},
-    {"gastrel", {keyHenshinAdd, "gastrelType1Sound"}},
-    {"", {keyHenshinAdd, ""}},
-};
-
 // Keys whose authorisation also starts the warning loop.
 constexpr std::string_view warningLoopKeys[] = {"orbisk", "keplow"};
-
-// Keys that alternate a regular finish with a second finish: their count is
-// kept after the regular one.
-constexpr std::string_view secondFinishKeys[] = {"pildrum", "lorvish"};
-
-// The galdry weapon shown after a regular finish, by the mode its top button set.
-struct GaldryWeapon {
-    std::string_view textCauldry;
-    std::string_view weaponLabel;
-};
-
-constexpr GaldryWeapon galdryWeapons[] = {
-    {"03arrow", "kestorarrow"},
-    {"03blade", "kestorbrandel"},
-    {"03bullet", "kestorshotgun"},
-};
 
 // The impact button's levels: each tap moves one row on; the last row stays.
 struct ImpactLevel {
@@ -105,16 +71,13 @@ const std::vector<std::string>& vantorCues() {
             "vantorDriverAuthoriserLoopSound", "ambrowWarningLoopSound",
             // press
             "vantorDriverTembrilSound", "vantorDriverPressSound", "fennickDriverTembrilSound",
-            // key-specific transformation
-            "lorvishMirelSound", "olvatPressSound", "fennickRiseSound", "galdryRiseSound", "gastrelType1Sound",
             // thessick key
             "thessickCloseSound", "thessickLoopBeforeHenshinSound", "thessickErrorSound", "thessickTryagainSound",
             // finish
             "vantorDriverImpactSound", "fennickDriverFinishSound", "vantordriverWaitFinishSound",
-            "pildrumFinishName2Sound", "lorvishFinishName2Sound", "lorvishFinish2Sound", "galdryFinishNameSound",
-            "galdryFinishSound", "galdryLifeOnSound", "galdryLifeOnEndSound", "cauldryFinishNameSound",
-            "cauldryFinishSound",
         };
+        for (const std::string& cue : keyChainCues()) list.push_back(cue);
+        for (const std::string& cue : finishBranchCues()) list.push_back(cue);
         for (const ImpactLevel& level : impactLevels) {
             if (level.before == level.after) continue;  // the last row repeats the one before it
             list.emplace_back(level.callCue);
@@ -132,33 +95,6 @@ bool contains(const std::string_view (&list)[N], std::string_view value) {
         if (item == value) return true;
     return false;
 }
-
-}  // namespace
-
-// One finish branch, chosen when the finish's press cue completes. The name
-// cue plays first; then the closing cue with the wait cue (or, without a wait
-// cue, the closing cue alone); the tail cue follows.
-struct FinishBranch {
-    std::string_view keyId;     // "" matches any key
-    int minFinishNumber;        // the branch needs at least this many finishes counted
-    bool needsNoWeaponMode;     // the root's textCauldry is ""
-    std::string_view nameCue;   // belt cue; "" is the key's finishNameSound
-    bool usesWaitCue;           // name → (closing + wait); wait → tail. Else name → closing → tail
-    std::string_view tailCue;   // belt cue; "" is the key's finishSound
-    bool isRegular;             // the closing steps follow the tail and the count resets at the end
-};
-
-namespace {
-
-// clang-format off
-constexpr FinishBranch finishBranches[] = {
-    {"pildrum", 2, false, "pildrumFinishName2Sound", true,  "",                     false},
-    {"lorvish", 2, false, "lorvishFinishName2Sound", true,  "lorvishFinish2Sound",  false},
-    {"galdry",  2, false, "galdryFinishNameSound",   false, "galdryFinishSound",    false},
-    {"galdry",  0, true,  "galdryLifeOnSound",       true,  "galdryLifeOnEndSound", false},
-    {"",        0, false, "",                        true,  "",                     true},
-};
-// clang-format on
 
 }  // namespace
 
@@ -314,12 +250,12 @@ void VantorBeltClip::press(Clip*, bool isMetalNotReadyHenshin) {
         pressCue = sound("thessickCloseSound");
     }
 
+    // The key's chain starts when the press cue ends: its row is chosen then.
     chain(this)
         .play(pressCue)
         .then([this] { root().stopAllSounds(); })
         .with([this] { return isFennickUnit() ? sound("fennickDriverTembrilSound") : SoundAsset{}; })
-        .play([this] { return henshinChainCue(0); })
-        .play([this] { return henshinChainCue(1); });
+        .then([this] { playKeyChain(*this, root(), [this](std::string_view cue) { return sound(cue); }); });
 
     if (Clip* scan2 = child("animationScan2")) scan2->gotoAndStop("none");
     m.itemSelect.indriver = true;
@@ -345,16 +281,6 @@ void VantorBeltClip::thessickInsertion(SoundAsset pressCue) {
         .with(sound("thessickLoopBeforeHenshinSound"), waitingLoop);
 }
 
-SoundAsset VantorBeltClip::henshinChainCue(int position) const {
-    const std::string& key = root().riderMember.itemSelect.name;
-    for (const HenshinChain& row : henshinChains) {
-        if (!row.keyId.empty() && row.keyId != key) continue;
-        std::string_view cue = row.cues[static_cast<std::size_t>(position)];
-        return cue == keyHenshinAdd ? root().riderMember.itemSelect.henshinAddSound : sound(cue);
-    }
-    return {};
-}
-
 SoundAsset VantorBeltClip::defaultClosingCue() const {
     return sound(isFennickUnit() ? "fennickDriverFinishSound" : "vantorDriverImpactSound");
 }
@@ -370,61 +296,15 @@ void VantorBeltClip::playFinishSound() {
         if (Clip* metal = child("metalKey")) metal->gotoAndPlay("finish");
     }
     chain(this).play(sound("vantorDriverPressSound")).then([this] {
-        startFinishBranch();
+        startFinishBranch(*this, root(),
+                          FinishCues{.cue = [this](std::string_view cue) { return sound(cue); },
+                                     .closing = [this] { return vantorDriverFinishSoundCustom; },
+                                     .waitCue = "vantordriverWaitFinishSound",
+                                     .finishNumber = &finishNumber});
         // A chosen level serves one finish.
         impactButtonSound = SoundAsset{};
         textFinishString.clear();
     });
-}
-
-void VantorBeltClip::startFinishBranch() {
-    const ItemSelect& key = root().riderMember.itemSelect;
-    if (!key.finishNameSound) {
-        finishNumber = 0;
-        chain(this).with([this] { return vantorDriverFinishSoundCustom; });
-        return;
-    }
-    for (const FinishBranch& branch : finishBranches) {
-        if (!branch.keyId.empty() && branch.keyId != key.name) continue;
-        if (finishNumber < branch.minFinishNumber) continue;
-        if (branch.needsNoWeaponMode && !root().textCauldry.empty()) continue;
-        playFinishBranch(branch);
-        return;
-    }
-}
-
-void VantorBeltClip::playFinishBranch(const FinishBranch& branch) {
-    if (!branch.isRegular) finishNumber = 0;
-    auto closing = [this] { return vantorDriverFinishSoundCustom; };
-    Chain c = chain(this);
-    c.play([this, cue = branch.nameCue] {
-        return cue.empty() ? root().riderMember.itemSelect.finishNameSound : sound(cue);
-    });
-    if (branch.usesWaitCue) {
-        c.with(closing).play(sound("vantordriverWaitFinishSound"));
-    } else {
-        c.play(closing);
-    }
-    c.with([this, cue = branch.tailCue] { return cue.empty() ? root().riderMember.itemSelect.finishSound : sound(cue); });
-    if (branch.isRegular) c.then([this] { closeRegularFinish(); });
-}
-
-void VantorBeltClip::closeRegularFinish() {
-    SimulatorRoot& r = root();
-    ItemSelect& key = r.riderMember.itemSelect;
-    if (key.name == "galdry") {
-        for (const GaldryWeapon& weapon : galdryWeapons) {
-            if (weapon.textCauldry != r.textCauldry) continue;
-            if (Clip* area = r.child("areaWeapon")) area->gotoAndStop(weapon.weaponLabel);
-            if (Clip* panel = r.child("displaySelectWeapon")) panel->gotoAndStop("remove");
-        }
-    }
-    if (key.name == "cauldry") {
-        r.textCauldry.clear();
-        key.finishNameSound = sound("cauldryFinishNameSound");
-        key.finishSound = sound("cauldryFinishSound");
-    }
-    if (!contains(secondFinishKeys, key.name)) finishNumber = 0;
 }
 
 // ---- impact button and metal key -------------------------------------------

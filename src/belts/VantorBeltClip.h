@@ -10,7 +10,6 @@
 namespace beltsim {
 
 class SimulatorRoot;
-struct FinishBranch;
 
 // The main belt: scan and authorise, open the lid, lower the key, press it in
 // and transform; then every key tap plays a finish, whose closing cue the
@@ -51,11 +50,7 @@ private:
     void press(Clip* areaLid, bool isMetalNotReadyHenshin);
 
     void thessickInsertion(SoundAsset pressCue);
-    SoundAsset henshinChainCue(int position) const;
     SoundAsset defaultClosingCue() const;
-    void startFinishBranch();
-    void playFinishBranch(const FinishBranch& branch);
-    void closeRegularFinish();
     void pressImpactButton();
     void tapMetalKey();
 

@@ -113,6 +113,40 @@ void Clip::gotoAndStop(std::string_view label) {
     if (frame != frame_) moveTo(frame);
 }
 
+void Clip::gotoAndStopAfresh(std::string_view label) {
+    recordGoto(label, false);
+    int frame = resolveLabel(label);
+    if (frame == 0) return;
+    playing_ = false;
+    if (frame != frame_) {
+        moveTo(frame);
+        return;
+    }
+    // Arriving again: the placements of this frame alone are destroyed and
+    // created anew, in placement order, then the frame's action runs.
+    ClipRef self = ref();
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        if (i >= children_.size()) continue;
+        int pl = children_[i]->placement_;
+        if (pl < 0) continue;
+        const Placement& p = symbol_->placements[static_cast<std::size_t>(pl)];
+        if (p.from == frame && p.to == frame) {
+            std::unique_ptr<Clip> gone = std::move(children_[i]);
+            children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+            gone->parent_ = nullptr;
+        }
+    }
+    for (std::size_t i = 0; i < symbol_->placements.size(); ++i) {
+        const Placement& p = symbol_->placements[i];
+        if (p.from == frame && p.to == frame) {
+            createPlacement(i);
+            if (!self || frame_ != frame) return;
+        }
+    }
+    applyKeyframes();
+    runFrameAction(frame);
+}
+
 void Clip::gotoAndPlay(int frame) {
     recordGoto(std::to_string(frame), true);
     play();

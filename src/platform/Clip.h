@@ -67,6 +67,9 @@ public:
     bool isPlaying() const { return playing_; }
     void gotoAndStop(int frame);
     void gotoAndStop(std::string_view label);
+    // As gotoAndStop, but a move to the frame the clip is on enters it again:
+    // the placements of that frame alone come afresh and its action runs.
+    void gotoAndStopAfresh(std::string_view label);
     void gotoAndPlay(int frame);
     void gotoAndPlay(std::string_view label);
     void play();

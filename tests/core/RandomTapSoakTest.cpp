@@ -2,15 +2,21 @@
 // random pauses. Nothing may crash (the sanitizer build watches every access),
 // every name the code asks for must exist, and an eject must always bring the
 // record back to its empty state.
+#include "belts/MirelBeltClip.h"
+#include "belts/QuelmBeltClip.h"
 #include "support/AppFixture.h"
+
+#include <string>
 
 namespace beltsim::test {
 namespace {
 
-// Every clip on screen that a person could tap and that reacts to a tap.
-void collectControls(Clip& clip, std::vector<ClipRef>& out) {
+// Every clip on screen that a person could tap and that reacts to a tap,
+// leaving out the subtree of `skip` when one is given.
+void collectControls(Clip& clip, std::vector<ClipRef>& out, const Clip* skip = nullptr) {
+    if (&clip == skip) return;
     if (clip.hasTapHandlers() && clip.tappable()) out.push_back(clip.ref());
-    for (const auto& c : clip.children()) collectControls(*c, out);
+    for (const auto& c : clip.children()) collectControls(*c, out, skip);
 }
 
 class RandomTapSoakTest : public AppFixture, public ::testing::WithParamInterface<std::uint64_t> {};
@@ -19,7 +25,7 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
     startOnMainScreen();
     Random random(GetParam());
     bool selected = false, transformed = false;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (random.next() < 0.7) {
             std::vector<ClipRef> controls;
             collectControls(root(), controls);
@@ -32,7 +38,8 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
         }
         selected = selected || !record().itemSelect.name.empty();
         transformed = transformed || record().isHenshin;
-        ASSERT_EQ(root().currentFrame(), 2) << "nothing on the main screen leaves it yet";
+        // The screen shown is always the active belt's.
+        ASSERT_EQ(root().currentLabel(), record().henshinBelt);
     }
     EXPECT_TRUE(selected) << "the session never picked a key";
     EXPECT_TRUE(transformed) << "the session never transformed";
@@ -49,6 +56,77 @@ TEST_P(RandomTapSoakTest, SurvivesAndStaysConsistent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapSoakTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// The same player kept on one belt: the belt menu button is left alone.
+struct BeltSoakRow {
+    const char* name;
+    const char* beltItem;  // the device menu's item of the belt
+    const char* beltId;
+    std::uint64_t seed;
+};
+void PrintTo(const BeltSoakRow& row, std::ostream* os) { *os << row.name; }
+
+// What must hold after every tap on the belt.
+void expectBeltConsistent(SimulatorRoot& root, const std::string& beltId) {
+    const RiderMember& m = root.riderMember;
+    if (auto* mirel = dynamic_cast<MirelBeltClip*>(root.findChild("areaMirelDriver")); mirel && beltId == "mirel") {
+        ASSERT_GE(mirel->numberFinish, 0);
+        ASSERT_LE(mirel->numberFinish, 10);
+        if (m.isHenshin && !m.itemSelect.indriver) ASSERT_LE(mirel->numberFinish, 2) << "the keyless attack counter";
+    }
+    if (auto* quelm = dynamic_cast<QuelmBeltClip*>(root.findChild("areaQuelmDriver")); quelm && beltId == "quelm") {
+        for (const char* door : {"quelmdoorLeft", "quelmdoorRight"})
+            ASSERT_EQ(quelm->child(door)->currentLabel() == "active", quelm->isOpenDoor) << door;
+        if (quelm->isExistKeyAuthorize) ASSERT_NE(quelm->child("keyAuthorize")->currentLabel(), "none");
+    }
+}
+
+class RandomTapBeltSoakTest : public AppFixture, public ::testing::WithParamInterface<BeltSoakRow> {};
+
+TEST_P(RandomTapBeltSoakTest, SurvivesAndStaysConsistentOnTheBelt) {
+    const BeltSoakRow& row = GetParam();
+    startOnMainScreen();
+    tap("beltMenuButton/activeButton");
+    tap(std::string("areaMenuOther/") + row.beltItem);
+    ASSERT_EQ(record().henshinBelt, row.beltId);
+    Random random(row.seed);
+    bool transformed = false;
+    for (int i = 0; i < 4000; ++i) {
+        if (random.next() < 0.7) {
+            std::vector<ClipRef> controls;
+            collectControls(root(), controls, app().findPath("beltMenuButton"));
+            ASSERT_FALSE(controls.empty());
+            Clip* target = controls[static_cast<std::size_t>(random.next() * controls.size())].get();
+            app().tapClip(*target);
+            app().loop().runDue();
+        } else {
+            wait(random.next() * 1500);
+        }
+        transformed = transformed || (record().isHenshin && record().itemSelect.indriver);
+        ASSERT_EQ(record().henshinBelt, row.beltId);
+        ASSERT_EQ(root().currentLabel(), row.beltId);
+        ASSERT_NO_FATAL_FAILURE(expectBeltConsistent(root(), row.beltId));
+    }
+    EXPECT_TRUE(transformed) << "the session never transformed with a key";
+    EXPECT_TRUE(app().missingNames().empty()) << ::testing::PrintToString(app().missingNames());
+
+    if (Clip* close = app().findPath("areaMenuList/closeAreaBuckle"); close && close->tappable())
+        tap("areaMenuList/closeAreaBuckle");
+    if (Clip* remove = app().findPath("displaySelectLumbrel/removeButton"); remove && remove->tappable()) {
+        tap("displaySelectLumbrel/removeButton");
+        EXPECT_TRUE(record().itemSelect.name.empty());
+        EXPECT_FALSE(record().isHenshin || record().isAuthorize || record().itemSelect.indriver);
+        EXPECT_EQ(root().numberPressKey, 1);
+    }
+}
+
+const BeltSoakRow beltSoakRows[] = {
+    {"Mirel1", "menuItemMirel", "mirel", 1},  {"Mirel2", "menuItemMirel", "mirel", 2},
+    {"Quelm1", "menuItemQuelm", "quelm", 1},  {"Quelm2", "menuItemQuelm", "quelm", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Belts, RandomTapBeltSoakTest, ::testing::ValuesIn(beltSoakRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace beltsim::test

@@ -22,8 +22,24 @@ FIXED = {
                                     "legend2": 7, "ostrel": 8, "quelm": 9, "olvatcard": 10}),
     "WeaponArea": (5, None, {"none": 1, "kestorbrandel": 2, "kestorshotgun": 3, "kestorarrow": 4,
                              "quelmjacker": 5}),
-    "NoticePanel": (2, None, {"none": 1, "active": 2}),
-    "DeviceMenu": (4, None, {"none": 1, "active": 2, "unit": 3, "weapon": 4}),
+    "DeviceMenu": (4, "DeviceMenuClip", {"none": 1, "unit": 2, "henshinbelt": 3, "weapon": 4}),
+    "NoticePanel": (2, "NoticePanelClip", {"none": 1, "active": 2}),
+    "BeltMenuButton": (None, "BeltMenuButtonClip", {}),
+    "NoticeButton": (None, "NoticeButtonClip", {}),
+    "VantorForm": (None, "VantorFormClip", {}),
+    "QuelmForm": (None, "QuelmFormClip", {}),
+    "LidEject": (None, "LidEjectClip", {}),
+    "MirelBelt": (None, "MirelBeltClip", {}),
+    "MirelKeyUnderSlot": (24, "MirelKeyUnderSlotClip", {"none": 1, "show": 2, "ready": 7, "active": 13, "finish": 19}),
+    "MirelKeyPanel": (3, "MirelKeyPanelClip", {"none": 1, "remove": 2, "mirelzero": 3}),
+    "mirelLevelDisplay": (11, None, {}),
+    "MirelPanelLeft": (11, "MirelPanelLeftClip", {"none": 1, "active": 2, "unactive": 7}),
+    "MirelPanelRight": (11, "MirelPanelRightClip", {"none": 1, "active": 2, "unactive": 7}),
+    "QuelmBelt": (None, "QuelmBeltClip", {}),
+    "QuelmKeyUnderSlot": (19, "QuelmKeyUnderSlotClip", {"none": 1, "display": 2, "ready": 3, "active": 8,
+                                                        "finish": 14}),
+    "QuelmKeyPanel": (2, "QuelmKeyPanelClip", {"none": 1, "remove": 2}),
+    "QuelmAuthorisePanel": (2, "AuthorisePanelClip", {"none": 1, "remove": 2}),
     "NetworkNotice": (2, None, {"none": 1, "active": 2}),
     "ThessickMetalButton": (None, "ThessickMetalButtonClip", {"none": 1, "active": 2}),
     "unit_fennick": (None, None, {"none": 1, "active": 2}),
@@ -34,6 +50,12 @@ FIXED = {
     "olvatweapon_none": (1, None, {}),
     "KeyPlaceholder": (1, None, {}),
     "symClick": (None, None, {}),
+    "KestorBrandel": (None, "KestorBrandelClip", {}),
+    "KestorShotgun": (None, "KestorShotgunClip", {}),
+    "KestorArrow": (None, "KestorArrowClip", {}),
+    "QuelmJacker": (None, "QuelmJackerClip", {}),
+    "WeaponKeySlot": (2, "WeaponKeySlotClip", {"none": 1, "display": 2}),
+    "QuelmJackerKeySlot": (2, "QuelmJackerKeySlotClip", {"none": 1, "display": 2}),
 }
 
 # Instances the code finds by name: (symbol, child path, first frame, last frame).
@@ -42,10 +64,21 @@ INSTANCES = [
     ("SimulatorRoot", "playButton", 1, 1),
     ("SimulatorRoot", "areaNetwork", 1, 11),
     ("SimulatorRoot", "areaVantorDriver", 2, 2),
-    ("SimulatorRoot", "areaForm", 2, 2),
-    ("SimulatorRoot", "displaySelectLumbrel", 2, 2),
+    ("SimulatorRoot", "areaForm", [(2, 2), (4, 4)]),
+    ("SimulatorRoot", "displaySelectLumbrel", [(f, f) for f in range(2, 12)]),
     ("SimulatorRoot", "displaySelectUnit", 2, 2),
-    ("SimulatorRoot", "displaySelectWeapon", 2, 2),
+    ("SimulatorRoot", "displaySelectWeapon", [(2, 2), (3, 3)]),
+    ("SimulatorRoot", "beltMenuButton/activeButton", 2, 11),
+    ("SimulatorRoot", "noticeButton/activeButton", 2, 11),
+    ("NoticePanel", "buttonClose", 2, 2),
+    ("VantorBelt", "lidEject/lidButton", None, None),
+    ("VantorForm", "vantor", None, None),
+    ("VantorForm", "vantorred", None, None),
+    ("VantorForm", "holmat", None, None),
+    ("VantorForm", "fennick", None, None),
+    ("VantorForm", "galdry", None, None),
+    ("QuelmForm", "pradow", None, None),
+    ("QuelmForm", "nimbet", None, None),
     ("SimulatorRoot", "areaMirelDriver", 3, 3),
     ("SimulatorRoot", "areaQuelmDriver", 4, 4),
     ("SimulatorRoot", "areaOlvatDriver", 5, 5),
@@ -70,12 +103,44 @@ INSTANCES = [
     ("VantorBelt", "metalKey", None, None),
     ("VantorBelt", "areaKeyUnder", None, None),
     ("VantorBelt", "areaKeyOver", None, None),
+    ("SimulatorRoot", "displaySelectLumbrelPradow", 4, 4),
+    ("MirelBelt", "areaKeyUnder", None, None),
+    ("MirelBelt", "activeButtonOver", None, None),
+    ("MirelBelt", "animationFinish", None, None),
+    ("MirelBelt", "led", None, None),
+    ("MirelBelt", "panelLeft", None, None),
+    ("MirelBelt", "panelRight", None, None),
+    ("MirelBelt", "metalKey", None, None),
+    ("MirelBelt", "levelDisplay", None, None),
+    ("MirelKeyPanel", "activeButton", 1, 3),
+    ("MirelKeyPanel", "removeButton", 2, 2),
+    ("MirelKeyPanel", "outMirelButton", 3, 3),
+    ("MirelKeyUnderSlot", "areaTembrilkey", 1, 24),
+    ("QuelmBelt", "areaKeyUnder", None, None),
+    ("QuelmBelt", "keyAuthorize", None, None),
+    ("QuelmBelt", "quelmdoorLeft", None, None),
+    ("QuelmBelt", "quelmdoorRight", None, None),
+    ("QuelmBelt", "scanButton", None, None),
+    ("QuelmBelt", "vantorScan", None, None),
+    ("QuelmBelt", "metalKey", None, None),
+    ("QuelmKeyUnderSlot", "areaTembrilkey", 1, 19),
+    ("QuelmAuthorisePanel", "activeButton", 1, 2),
+    ("QuelmAuthorisePanel", "removeButton", 2, 2),
     ("VantorKeyOverSlot", "areaTembrilkey", 1, 11),
     ("VantorKeyUnderSlot", "areaTembrilkey", 1, 18),
     ("WeaponArea", "kestorBrandel", 2, 2),
     ("WeaponArea", "kestorShotgun/shotgun", 3, 3),
     ("WeaponArea", "kestorArrow", 4, 4),
     ("WeaponArea", "areaQuelmJacker", 5, 5),
+    ("WeaponKeySlot", "areaTembrilkey", 1, 2),
+    ("QuelmJackerKeySlot", "areaTembrilkey", 1, 2),
+    ("QuelmJackerKeySlot", "noneClick", 1, 2),
+    # The shotgun's nested parts live through every frame of their parents' sequences.
+    ("KestorShotgunHolder", "shotgun", 1, 13),
+    ("kestorShotgunBarrel", "sightbarButton", 1, 13),
+    ("kestorShotgunSightbar", "sightbarChildButton", 1, 1),
+    ("kestorShotgunSightChild", "scopeButton", 1, 13),
+    ("kestorShotgunScope", "fireButton", 1, 13),
     ("KeyMenuPanel", "areaBuckle", 2, 2),
     ("KeyMenuPanel", "closeAreaBuckle", 2, 2),
     ("unit_fennick", "baseUnit/activeButton", None, None),
@@ -90,7 +155,11 @@ INDEX_ZERO = [
     ("VantorKeyOverSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("VantorKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("VantorBelt", "areaUnit", "unit_vantor"),
+    ("MirelKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("QuelmKeyUnderSlot", "areaTembrilkey", "KeyPlaceholder"),
     ("SimulatorRoot", "areaOlvatWeapon", "olvatweapon_none"),
+    ("WeaponKeySlot", "areaTembrilkey", "KeyPlaceholder"),
+    ("QuelmJackerKeySlot", "areaTembrilkey", "KeyPlaceholder"),
 ]
 
 KEY_CHILDREN = ["baseTembril", "areaLid", "activeButtonOver"]
@@ -178,15 +247,19 @@ def check_layout(symbols, key_ids, extra_key_ids, key_class, menu_pages):
         for label, f in labels.items():
             if s.get("labels", {}).get(label) != f:
                 problems.append(f"{name}: label {label} should be frame {f}")
-    for sym, path, first, last in INSTANCES:
+    for sym, path, *span in INSTANCES:
         p = _resolve(index, sym, path)
         if p is None:
             problems.append(f"{sym}: missing child {path}")
             continue
-        top = _placement(index[sym], path.split("/")[0])
-        if first is not None and (top["from"], top["to"]) != (first, last):
-            problems.append(f"{sym}: child {path.split('/')[0]} spans {top['from']}-{top['to']}, "
-                            f"the layout fixes {first}-{last}")
+        # One span (first, last), or a list of spans: one placement of that name each.
+        spans = span[0] if len(span) == 1 else ([tuple(span)] if span[0] is not None else None)
+        if spans is None:
+            continue
+        top = path.split("/")[0]
+        found = [(c["from"], c["to"]) for c in index[sym].get("children", []) if c["name"] == top]
+        if sorted(found) != sorted(spans):
+            problems.append(f"{sym}: child {top} spans {found}, the layout fixes {spans}")
     for sym, path, child in INDEX_ZERO:
         p = _resolve(index, sym, path)
         inner = index.get(p["symbol"]) if p else None

@@ -40,7 +40,10 @@ def load_assets(assets_dir):
     loaded = {}
     for name in modules:
         loaded[name] = importlib.import_module(name)
-    for name, mod in loaded.items():
+    # The root goes last: it places every screen's parts by symbol name and
+    # draws a placeholder only for the parts no other module drew.
+    for name in sorted(loaded, key=lambda n: (n == "root", n)):
+        mod = loaded[name]
         if hasattr(mod, "build"):
             mod.build(lib)
     return lib, loaded

@@ -60,7 +60,7 @@ class LibraryLayoutTest(unittest.TestCase):
             ("KeyMenu", lambda s: [c.update({"from": 2, "to": 2}) for c in s["children"]
                                    if c["name"] == "menuItemLudrin"], "item menuItemLudrin spans 2-2"),
             ("SimulatorRoot", lambda s: [c.update(to=10) for c in s["children"] if c["name"] == "areaMenuList"],
-             "child areaMenuList spans 2-10"),
+             "child areaMenuList spans [(2, 10)]"),
             ("VantorKeyOverSlot", lambda s: s["children"][0]["keys"].append({"f": 12}), "key on frame 12"),
         ]
         for name, change, expected in cases:

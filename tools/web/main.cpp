@@ -1,5 +1,6 @@
-// The C API the page calls (web/host.js). Times are ms since start-up on the
-// page clock; audio times are seconds on the audio clock.
+// The web program's entry points: the C API the page calls (web/host.js).
+// Times are ms since start-up on the page clock; audio times are seconds on
+// the audio clock.
 #include "core/SimulatorRoot.h"
 #include "platform/web/WebBackend.h"
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "menus/KeyMenuClip.h"
+#include "support/AppFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace beltsim::test {
+
+// A belt screen reached by taps from the device menu, and the gestures a
+// person makes on it: picking a key from the key menu and tapping the key in
+// the belt's key-under slot.
+class BeltScreenFixture : public AppFixture {
+protected:
+    static constexpr const char* menu = "areaMenuList/areaBuckle/";
+    // Long enough for every slot, lid and button sequence to reach its rest,
+    // short against a cue.
+    static constexpr double settleAnimationsMs = 400;
+
+    // The main screen, then the belt of this device-menu item; returns once
+    // the belt's start cue has ended.
+    void startOnBelt(const std::string& beltItem) {
+        startOnMainScreen();
+        tap("beltMenuButton/activeButton");
+        tap("areaMenuOther/" + beltItem);
+        settle();
+        mark();
+    }
+
+    // Opens the key menu, turns to the key's category page and taps its item.
+    void pickKey(const std::string& keyId) {
+        tap("displaySelectLumbrel/activeButton");
+        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
+            if (page.kind != KeyMenuClip::ItemKind::key) continue;
+            for (auto id : page.entries) {
+                if (id != keyId) continue;
+                tap(std::string(menu) + std::string(page.button));
+                tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
+                return;
+            }
+        }
+        FAIL() << keyId << " is on no key page";
+    }
+
+    // The path of a part of the key in the belt's key-under slot.
+    std::string keyPath(const std::string& part = "baseTembril") const {
+        std::string key = area_ + "/areaKeyUnder/areaTembrilkey/ridecard";
+        return part.empty() ? key : key + "/" + part;
+    }
+    // A tap on the key's part, then time for the slot to move.
+    void tapKey(const std::string& part = "baseTembril") {
+        tap(keyPath(part));
+        wait(settleAnimationsMs);
+    }
+    void tapBelt(const std::string& part) { tap(area_ + "/" + part); }
+    Clip* beltPart(const std::string& part) { return at(area_ + "/" + part); }
+
+    // Starts the clock for starts().
+    void markNow() {
+        mark();
+        t0_ = headless().now();
+    }
+    // "cue@ms": every cue started since markNow(), with its start time after it.
+    std::vector<std::string> starts() {
+        std::vector<std::string> out;
+        const auto& lines = trace();
+        for (std::size_t i = mark_; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            std::size_t sp = l.find(' ');
+            if (l.compare(sp + 1, 6, "start ") != 0) continue;
+            double t = std::stod(l.substr(0, sp));
+            std::string cue = l.substr(sp + 7, l.find(' ', sp + 7) - (sp + 7));
+            out.push_back(cue + "@" + std::to_string(static_cast<long>(t - t0_)));
+        }
+        return out;
+    }
+    std::vector<std::string> playingCues() {
+        std::vector<std::string> out;
+        for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
+        return out;
+    }
+
+    std::string area_;  // the belt clip's instance name on the root
+    double t0_ = 0;
+};
+
+}  // namespace beltsim::test
