@@ -66,8 +66,8 @@ def shared_parts(lib):
         s.text(-16 + push, -30, 32, 60, "M", size=22, fill="#2a3140", frm=f, to=f)
         if lit:
             s.roundrect(-22, -36, 44, 72, stroke=GLOW, sw=3, radius=8, frm=f, to=f, hit=False)
-    # It stands at the key's right edge: its tap area reaches outwards, off the key.
-    hit_area(s, -16, -TOUCH / 2, TOUCH, TOUCH)
+    # It stands off the key's right edge, far enough for a tap area of its own.
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
 
 def body(lib, key_id, colour):
@@ -115,4 +115,4 @@ def key(lib, key_id):
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=0, y=LID_TOP + 40)
     elif cls == "MetalKeyClip":
-        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 14, y=10)
+        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 34, y=10)

@@ -37,7 +37,7 @@ def belt(lib):
     s.place("animationScan", "animationScan")
     s.place("impactButton", "impactButton", x=-160, y=0)
     s.place("metalKey", "metalKey")
-    s.place("lidEject", "LidEject", x=160, y=-6)
+    s.place("lidEject", "LidEject", x=185, y=-6)   # clear of a seated key's metal button
     s.place("areaKeyOver", "VantorKeyOverSlot")
     area = lib.symbol("vantorUnitArea")
     area.place("unitDriver", "unit_vantor")
@@ -94,7 +94,7 @@ def belt_parts(lib):
 
 def lid_eject(lib):
     """The lid button on the buckle's side: after the transformation it ejects the key."""
-    button(lib, "LidEjectButton", "LID", 92, 64, "#56606e")
+    button(lib, "LidEjectButton", "LID", 92, 64, "#56606e", touch=True)
     s = lib.symbol("LidEject", cls="LidEjectClip")
     s.place("lidButton", "LidEjectButton")
 

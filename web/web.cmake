@@ -60,3 +60,9 @@ add_custom_target(beltsim_web_stamp ALL
   DEPENDS beltsim_web beltsim_web_page
   COMMENT "Stamping the service worker with the build's version"
   VERBATIM)
+
+# What a phone downloads, against its budget: printed by every web build.
+add_custom_target(beltsim_web_size ALL
+  COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${BELTSIM_WEB_APP_DIR} -P ${CMAKE_SOURCE_DIR}/web/size.cmake
+  DEPENDS beltsim_web_stamp
+  VERBATIM)

@@ -16,7 +16,7 @@ Chain& Chain::play(CueSource cue, Repeat repeat) { return append({Step::Kind::pl
 
 Chain& Chain::with(CueSource cue, Repeat repeat) { return append({Step::Kind::with, std::move(cue), repeat, {}}); }
 
-Chain& Chain::then(std::function<void()> action) {
+Chain& Chain::then(Callback<void()> action) {
     return append({Step::Kind::action, SoundAsset{}, Repeat::once(), std::move(action)});
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include "platform/ClipRef.h"
 #include "platform/Sound.h"
 
-#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -22,7 +23,7 @@ public:
 
 private:
     SoundAsset fixed_;
-    std::function<SoundAsset()> getter_;
+    Callback<SoundAsset()> getter_;
 };
 
 // A flat cue chain: chain(this).play(a).with(c).play(w).then([&]{ ... }).
@@ -38,7 +39,7 @@ public:
     explicit Chain(const Clip* owner);
     Chain& play(CueSource cue, Repeat repeat = Repeat::once());
     Chain& with(CueSource cue, Repeat repeat = Repeat::once());
-    Chain& then(std::function<void()> action);
+    Chain& then(Callback<void()> action);
     // The handle of the last cue started so far, empty if none.
     SoundHandle lastHandle() const;
 
@@ -47,7 +48,7 @@ private:
         enum class Kind { play, with, action } kind;
         CueSource cue;
         Repeat repeat;
-        std::function<void()> action;
+        Callback<void()> action;
     };
     struct State {
         ClipRef owner;

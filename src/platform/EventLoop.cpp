@@ -4,7 +4,7 @@
 
 namespace beltsim {
 
-EventId EventLoop::post(double atMs, std::function<void()> fn) {
+EventId EventLoop::post(double atMs, Callback<void()> fn) {
     if (atMs < now_) atMs = now_;
     EventId id = nextId_++;
     queue_.push({atMs, id, std::move(fn)});
@@ -32,7 +32,7 @@ void EventLoop::runUntil(double t) {
     if (t > now_) now_ = t;
 }
 
-Timers::TimerId Timers::delay(double ms, std::function<void()> fn) {
+Timers::TimerId Timers::delay(double ms, Callback<void()> fn) {
     TimerId id = nextId_++;
     delays_[id] = loop_.postAfter(ms, [this, id, fn = std::move(fn)] {
         delays_.erase(id);
@@ -41,7 +41,7 @@ Timers::TimerId Timers::delay(double ms, std::function<void()> fn) {
     return id;
 }
 
-Timers::TimerId Timers::interval(double ms, std::function<void()> fn) {
+Timers::TimerId Timers::interval(double ms, Callback<void()> fn) {
     TimerId id = nextId_++;
     intervals_[id] = Interval{ms, std::move(fn), 0};
     schedule(id, loop_.now() + ms);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include <cstdint>
-#include <functional>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,8 +19,8 @@ using EventId = std::uint64_t;
 class EventLoop {
 public:
     double now() const { return now_; }
-    EventId post(double atMs, std::function<void()> fn);
-    EventId postAfter(double delayMs, std::function<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
+    EventId post(double atMs, Callback<void()> fn);
+    EventId postAfter(double delayMs, Callback<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
     void cancel(EventId id);
     // Delivers every event due up to and including t, then sets now to t.
     void runUntil(double t);
@@ -33,7 +34,7 @@ private:
     struct Event {
         double at;
         EventId id;
-        std::function<void()> fn;
+        Callback<void()> fn;
     };
     struct Later {
         bool operator()(const Event& a, const Event& b) const {
@@ -52,15 +53,15 @@ class Timers {
 public:
     explicit Timers(EventLoop& loop) : loop_(loop) {}
     using TimerId = std::uint64_t;
-    TimerId delay(double ms, std::function<void()> fn);
-    TimerId interval(double ms, std::function<void()> fn);
+    TimerId delay(double ms, Callback<void()> fn);
+    TimerId interval(double ms, Callback<void()> fn);
     void cancel(TimerId id);
 
 private:
     void schedule(TimerId id, double at);
     struct Interval {
         double period;
-        std::function<void()> fn;
+        Callback<void()> fn;
         EventId pending;
     };
     EventLoop& loop_;

@@ -328,8 +328,23 @@ describe('on a phone held sideways', () => {
     await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
     await page.waitForTimeout(300);
     for (const p of ['displaySelectLumbrel/activeButton', 'displaySelectUnit/activeButton',
-      'displaySelectWeapon/activeButton', 'areaVantorDriver/impactButton'])
+      'displaySelectWeapon/activeButton', 'areaVantorDriver/impactButton', 'areaVantorDriver/lidEject/lidButton',
+      'beltMenuButton/activeButton', 'noticeButton/activeButton'])
       await check(p);
+
+    // The device menu's three pages: every item and the close button.
+    for (const [opener, close] of [['beltMenuButton/activeButton', 'buttonDriverClose'],
+      ['displaySelectUnit/activeButton', 'buttonClose'], ['displaySelectWeapon/activeButton', 'buttonWeaponClose']]) {
+      await tap(page, opener);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuOther').label !== 'none');
+      await page.waitForTimeout(200);
+      const items = (await clip(page, 'areaMenuOther')).names.filter((n) => n.startsWith('menuItem'));
+      assert.ok(items.length >= 3, `${opener} opens a page of items: ${items}`);
+      for (const item of items) await check(`areaMenuOther/${item}`);
+      await check(`areaMenuOther/${close}`);
+      await tap(page, `areaMenuOther/${close}`);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuOther').label === 'none');
+    }
 
     // A key in its slot, above the belt and then lowered into it; thessick has a metal button too.
     const key = (slot) => `areaVantorDriver/${slot}/areaTembrilkey/ridecard`;
