@@ -233,7 +233,7 @@ def form_body(lib, body):
     s.roundrect(162, 120, 24, 86, fill=shade(colour, 0.8), radius=10, hit=False)
     s.roundrect(70, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)              # legs
     s.roundrect(118, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)
-    s.text(0, FORM_H - 30, FORM_W, 26, title, size=fit_size(title, FORM_W - 16, 22), fill=TEXT)
+    s.text(0, FORM_H - 32, FORM_W, 28, title, size=fit_size(title, FORM_W - 16, 26, READABLE), fill=TEXT)
     return s.name
 
 

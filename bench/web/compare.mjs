@@ -60,17 +60,23 @@ function summary(values) {
 // stamp to the first start call made while that event is handled; one-sample
 // sources (audio unlocking) are not cues.
 function instrument() {
-  const bench = { taps: [], starts: [], pending: null, pointerDowns: 0, longTasks: [] };
+  const bench = { taps: [], queued: [], handled: [], starts: [], pending: null, dispatched: 0, pointerDowns: 0,
+    longTasks: [] };
   window.__bench = bench;
   addEventListener('pointerdown', (e) => {
     ++bench.pointerDowns;
     bench.pending = e.timeStamp;
+    bench.dispatched = performance.now();
     setTimeout(() => { bench.pending = null; }, 0);
   }, { capture: true });
   const note = (when, bufferDuration) => {
     const now = performance.now();
     if (bench.pending !== null) {
+      // The whole delay, and its two parts: waiting for the page to take the
+      // event, and the page's own handling up to the start call.
       bench.taps.push(now - bench.pending);
+      bench.queued.push(bench.dispatched - bench.pending);
+      bench.handled.push(now - bench.dispatched);
       bench.pending = null;
     }
     bench.starts.push({ at: now, when, bufferDuration });
@@ -124,8 +130,8 @@ async function newPage(browser, mode) {
 }
 
 const bench = (page) => page.evaluate(() => ({
-  taps: window.__bench.taps, starts: window.__bench.starts, pointerDowns: window.__bench.pointerDowns,
-  longTasks: window.__bench.longTasks,
+  taps: window.__bench.taps, queued: window.__bench.queued, handled: window.__bench.handled,
+  starts: window.__bench.starts, pointerDowns: window.__bench.pointerDowns, longTasks: window.__bench.longTasks,
 }));
 
 // --- beltsim -------------------------------------------------------------
@@ -188,12 +194,28 @@ async function beltsimSession(browser, mode, appUrl) {
     await tap('displaySelectLumbrel/removeButton');
     await wait(900);
   }
-  const end = await page.evaluate(() => window.beltsim.stats());
   const b = await bench(page);
+  // Every belt on screen in turn: what each holds decoded, and whether any cue came late.
+  const belts = [];
+  if (mode === 'desktop') {
+    for (const item of ['menuItemMirel', 'menuItemQuelm', 'menuItemOlvatdriver', 'menuItemBrennock', 'menuItemCalvenor',
+      'menuItemYorvaneShot', 'menuItemYorvaneSlash', 'menuItemDunmarr', 'menuItemEssavel', 'menuItem01']) {
+      if (!(await tap('beltMenuButton/activeButton'))) break;
+      await wait(500);
+      await tap(`areaMenuOther/${item}`);
+      await wait(2500);
+      const st = await page.evaluate(() => window.beltsim.stats());
+      belts.push({ item, decodedMB: +(st.decodedBytes / 1048576).toFixed(1), peakMB: +(st.peakDecodedBytes / 1048576).toFixed(1),
+        late: st.late });
+    }
+  }
+  const end = await page.evaluate(() => window.beltsim.stats());
   await context.close();
   return {
     rounds,
     tapToStartMs: summary(b.taps),
+    tapQueuedMs: summary(b.queued),
+    tapHandledMs: summary(b.handled),
     pointerDowns: b.pointerDowns,
     ownTapDelayMs: summary(end.tapDelays),
     chainGapMs: summary(end.gaps),
@@ -203,6 +225,7 @@ async function beltsimSession(browser, mode, appUrl) {
     decodedPeakBytes: end.peakDecodedBytes,
     late: end.late,
     lateCues: end.lateCues,
+    belts,
     longTasksMs: summary(b.longTasks),
     errors,
   };
@@ -240,6 +263,8 @@ async function peerSession(browser, mode, peersUrl, engine) {
   await context.close();
   return {
     tapToStartMs: summary(b.taps.slice(1)),
+    tapQueuedMs: summary(b.queued.slice(1)),
+    tapHandledMs: summary(b.handled.slice(1)),
     pointerDowns: b.pointerDowns,
     chainGapMs: engine === 'howler' ? summary(gaps) : null,
     readyMs: +ready.readyMs.toFixed(0),
@@ -319,6 +344,8 @@ for (const mode of ['desktop', 'phone']) {
   row('tap -> start call, median', r.beltsim.tapToStartMs.median, r.howler.tapToStartMs.median, r.media.tapToStartMs.median);
   row('tap -> start call, p95', r.beltsim.tapToStartMs.p95, r.howler.tapToStartMs.p95, r.media.tapToStartMs.p95);
   row('tap -> start call, max', r.beltsim.tapToStartMs.max, r.howler.tapToStartMs.max, r.media.tapToStartMs.max);
+  row('  of it waiting for the page, p95', r.beltsim.tapQueuedMs.p95, r.howler.tapQueuedMs.p95, r.media.tapQueuedMs.p95);
+  row('  of it the page handling, p95', r.beltsim.tapHandledMs.p95, r.howler.tapHandledMs.p95, r.media.tapHandledMs.p95);
   row('chain gap on the audio clock, median', r.beltsim.chainGapMs.median, r.howler.chainGapMs && r.howler.chainGapMs.median, null);
   row('chain gap on the audio clock, max', r.beltsim.chainGapMs.max, r.howler.chainGapMs && r.howler.chainGapMs.max, null);
   row('first drawn after navigation', r.beltsim.splashDrawnMs, r.howler.drawnMs, r.media.drawnMs);
@@ -326,6 +353,9 @@ for (const mode of ['desktop', 'phone']) {
   row('library read in the wasm', r.beltsim.libraryReadMs, null, null);
   row('long tasks, max', r.beltsim.longTasksMs.max, r.howler.longTasksMs.max, r.media.longTasksMs.max);
   lines.push(`decoded audio peak ${(r.beltsim.decodedPeakBytes / 1048576).toFixed(1)} MB, late cues ${r.beltsim.late}`);
+  if (r.beltsim.belts.length)
+    lines.push(`by belt (decoded now / peak MB, late): ${r.beltsim.belts.map((x) => `${x.item.replace('menuItem', '')} ` +
+      `${x.decodedMB}/${x.peakMB} ${x.late}`).join(', ')}`);
 }
 lines.push(`beltsim js + wasm as served: ${result.beltsimJsWasm.raw} bytes raw, ${result.beltsimJsWasm.gzip} gzipped ` +
   `(${result.beltsimJsWasm.files} files); howler.min.js ${result.howlerJs.raw} raw, ${result.howlerJs.gzip} gzipped`);
