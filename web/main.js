@@ -160,7 +160,7 @@ async function boot() {
   audio = new AudioEngine({
     sounds: manifest.sounds || [],
     baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
+    budgetBytes: Number(params.get('budgetMB') || 24) * 1024 * 1024,
     lookaheadMs: Number(params.get('lookahead') || 80),
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());

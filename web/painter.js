@@ -48,40 +48,50 @@ function pathOf(s) {
   return p;
 }
 
-// The drawing of each symbol, with the same defaults the C++ library applies.
-export function prepareSymbols(manifest) {
-  return (manifest.symbols || []).map((s) => {
-    const frames = Math.max(1, Math.trunc(num(s.frames, 1)));
-    const shapes = [];
-    for (const d of s.shapes || []) {
-      if (!d || typeof d !== 'object') continue;
-      const shape = {
-        kind: typeof d.kind === 'string' ? d.kind : 'rect',
-        from: Math.trunc(num(d.from, 1)),
-        to: Math.trunc(num(d.to, frames)),
-        x: num(d.x, 0), y: num(d.y, 0), w: num(d.w, 0), h: num(d.h, 0),
-        radius: num(d.radius, 0),
-        fill: parseColour(d.fill),
-        stroke: parseColour(d.stroke),
-        strokeWidth: num(d.strokeWidth, 0),
-        text: typeof d.text === 'string' ? d.text : '',
-        size: num(d.size, 16),
-        align: typeof d.align === 'string' ? d.align : 'center',
-        points: Array.isArray(d.points) ? d.points.filter((p) => Array.isArray(p) && p.length === 2) : [],
-        path: null,
-      };
-      if (shape.kind === 'text') {
-        if (!shape.text) continue;
-        shape.font = `bold ${shape.size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
-      } else {
-        if (!shape.fill && !(shape.stroke && shape.strokeWidth > 0)) continue;  // a tap area only
-        shape.path = pathOf(shape);
-        if (!shape.path) continue;
-      }
-      shapes.push(shape);
+// The drawing of one symbol, with the same defaults the C++ library applies.
+function prepareSymbol(s) {
+  if (!s || typeof s !== 'object') return { name: '', shapes: [] };
+  const frames = Math.max(1, Math.trunc(num(s.frames, 1)));
+  const shapes = [];
+  for (const d of s.shapes || []) {
+    if (!d || typeof d !== 'object') continue;
+    const shape = {
+      kind: typeof d.kind === 'string' ? d.kind : 'rect',
+      from: Math.trunc(num(d.from, 1)),
+      to: Math.trunc(num(d.to, frames)),
+      x: num(d.x, 0), y: num(d.y, 0), w: num(d.w, 0), h: num(d.h, 0),
+      radius: num(d.radius, 0),
+      fill: parseColour(d.fill),
+      stroke: parseColour(d.stroke),
+      strokeWidth: num(d.strokeWidth, 0),
+      text: typeof d.text === 'string' ? d.text : '',
+      size: num(d.size, 16),
+      align: typeof d.align === 'string' ? d.align : 'center',
+      points: Array.isArray(d.points) ? d.points.filter((p) => Array.isArray(p) && p.length === 2) : [],
+      path: null,
+    };
+    if (shape.kind === 'text') {
+      if (!shape.text) continue;
+      shape.font = `bold ${shape.size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
+    } else {
+      if (!shape.fill && !(shape.stroke && shape.strokeWidth > 0)) continue;  // a tap area only
+      shape.path = pathOf(shape);
+      if (!shape.path) continue;
     }
-    return { name: s.name, shapes };
-  });
+    shapes.push(shape);
+  }
+  return { name: s.name, shapes };
+}
+
+// The manifest's symbols, each prepared for drawing the first time it is
+// drawn: the first screen needs only a few of them.
+export function prepareSymbols(manifest) {
+  const raw = Array.isArray(manifest.symbols) ? manifest.symbols : [];
+  const prepared = new Array(raw.length);
+  return (index) => {
+    if (index < 0 || index >= raw.length) return null;
+    return prepared[index] || (prepared[index] = prepareSymbol(raw[index]));
+  };
 }
 
 function channel(v, mul, off) {
@@ -90,6 +100,7 @@ function channel(v, mul, off) {
 }
 
 export class Painter {
+  // symbols: index -> prepared symbol (prepareSymbols).
   constructor(ctx, symbols) {
     this.ctx = ctx;
     this.symbols = symbols;
@@ -112,7 +123,7 @@ export class Painter {
     let font = '';
     for (let i = 0; i < count; ++i) {
       const e = offset + i * fieldsPerEntry;
-      const sym = this.symbols[list[e]];
+      const sym = this.symbols(list[e]);
       if (!sym || !sym.shapes.length) continue;
       const frame = list[e + 1];
       ctx.setTransform(k * list[e + 2], k * list[e + 3], k * list[e + 4], k * list[e + 5],

@@ -43,15 +43,19 @@ target_link_options(beltsim_web PRIVATE
 # The page files beside the module. sw.js gets a version stamp from the
 # content of the app, so a new build replaces the cached one.
 file(GLOB BELTSIM_WEB_PAGE_FILES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css
+  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
   ${CMAKE_SOURCE_DIR}/web/*.json ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+file(GLOB BELTSIM_WEB_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
 file(GLOB BELTSIM_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+find_program(BELTSIM_PYTHON NAMES python3 REQUIRED)
 add_custom_command(
   OUTPUT ${BELTSIM_WEB_APP_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BELTSIM_WEB_APP_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_APP_DIR}
+  # The scripts without their comments and indentation (web/strip.py).
+  COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_APP_DIR} ${BELTSIM_WEB_SCRIPTS}
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_ICONS} ${BELTSIM_WEB_APP_DIR}/icons
-  DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_ICONS}
+  DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_SCRIPTS} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_ICONS}
   COMMENT "Copying the page files"
   VERBATIM)
 add_custom_target(beltsim_web_page ALL DEPENDS ${BELTSIM_WEB_APP_DIR}/index.html)

@@ -75,7 +75,7 @@ bool JsonReader::enterObject() {
     return true;
 }
 
-bool JsonReader::nextMember(std::string& key) {
+bool JsonReader::nextMember(std::string_view& key, std::string& scratch) {
     space();
     if (p_ == end_) return fail();
     if (*p_ == '}') {
@@ -90,7 +90,7 @@ bool JsonReader::nextMember(std::string& key) {
         space();
     }
     first_ = false;
-    if (p_ == end_ || *p_ != '"' || !readString(key)) return fail();
+    if (p_ == end_ || *p_ != '"' || !readStringView(key, scratch)) return fail();
     space();
     if (p_ == end_ || *p_ != ':') return fail();
     ++p_;
@@ -123,6 +123,35 @@ bool JsonReader::nextElement() {
     }
     first_ = false;
     return true;
+}
+
+bool JsonReader::readStringView(std::string_view& out, std::string& scratch) {
+    const char* start = p_ + 1;
+    for (const char* q = start; q < end_; ++q) {
+        if (*q == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(q - start));
+            p_ = q + 1;
+            return true;
+        }
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) break;
+    }
+    if (!readString(scratch)) return false;
+    out = scratch;
+    return true;
+}
+
+bool JsonReader::skipString() {
+    for (const char* q = p_ + 1; q < end_; ++q) {
+        if (*q == '"') {
+            p_ = q + 1;
+            return true;
+        }
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) {
+            std::string scratch;
+            return readString(scratch);
+        }
+    }
+    return fail();
 }
 
 bool JsonReader::readString(std::string& out) {
@@ -277,12 +306,11 @@ bool JsonReader::flag(bool fallback) {
 }
 
 void JsonReader::skip() {
-    std::string scratch;
     double d = 0;
     switch (peek()) {
     case Kind::object: object([&](std::string_view) { skip(); }); break;
     case Kind::array: array([&] { skip(); }); break;
-    case Kind::string: readString(scratch); break;
+    case Kind::string: skipString(); break;
     case Kind::number: readNumber(d); break;
     case Kind::boolean: literal(*p_ == 't' ? "true" : "false"); break;
     case Kind::null: literal("null"); break;

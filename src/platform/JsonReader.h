@@ -27,8 +27,9 @@ public:
     // value is not an object (it is skipped) or is malformed.
     template <typename F> bool object(F&& onMember) {
         if (!enterObject()) return false;
-        std::string key;
-        while (nextMember(key)) onMember(std::string_view(key));
+        std::string_view key;
+        std::string scratch;  // a key with escapes, decoded
+        while (nextMember(key, scratch)) onMember(key);
         return ok_;
     }
 
@@ -52,10 +53,14 @@ public:
 
 private:
     bool enterObject();
-    bool nextMember(std::string& key);
+    bool nextMember(std::string_view& key, std::string& scratch);
     bool enterArray();
     bool nextElement();
     bool readString(std::string& out);
+    // The string's text as it stands in the input when it has no escapes,
+    // else decoded into scratch; skipping is readString without the copy.
+    bool readStringView(std::string_view& out, std::string& scratch);
+    bool skipString();
     bool readNumber(double& out);
     bool literal(std::string_view word);
     void space();

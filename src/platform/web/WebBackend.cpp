@@ -94,8 +94,14 @@ bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, 
     app_->setBackends(Backends{sound_.get(), &http_, ads_.get()});
     app_->sound().setObserver(trace_.get());
     app_->setObserver(trace_.get());
-    cueDemand_ = std::make_unique<CueDemand>(*library_);
+    cueDemand_.reset();
     return true;
+}
+
+CueDemand& WebApp::cueDemand() {
+    // Built on first use, after start-up: reading the library stays short.
+    if (!cueDemand_) cueDemand_ = std::make_unique<CueDemand>(*library_);
+    return *cueDemand_;
 }
 
 void WebApp::validate() {

@@ -111,7 +111,7 @@ public:
     App* app() { return app_.get(); }
     const Library* library() const { return library_.get(); }
     DisplayList& displayList() { return displayList_; }
-    CueDemand& cueDemand() { return *cueDemand_; }
+    CueDemand& cueDemand();
 
 private:
     std::unique_ptr<Library> library_;
