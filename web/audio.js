@@ -59,7 +59,7 @@ function trimmed(ctx, buffer, durationMs, bytes) {
 }
 
 export class AudioEngine {
-  constructor({ sounds, baseUrl, budgetBytes = 24 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
+  constructor({ sounds, baseUrl, budgetBytes = 32 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
     onComplete, onStarted }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });

@@ -160,7 +160,7 @@ async function boot() {
   audio = new AudioEngine({
     sounds: manifest.sounds || [],
     baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 24) * 1024 * 1024,
+    budgetBytes: Number(params.get('budgetMB') || 32) * 1024 * 1024,
     lookaheadMs: Number(params.get('lookahead') || 80),
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());
@@ -267,7 +267,7 @@ async function boot() {
     };
     try {
       const r = request && !document.fullscreenElement ? request.call(root, { navigationUI: 'hide' }) : null;
-      if (r && r.then) r.then(lock, () => {});
+      if (r && r.then) r.then(lock, lock);
       else lock();
     } catch (e) { /* refused */ }
   };
@@ -342,10 +342,13 @@ async function boot() {
     // animations tick at the library's frame rate), while the start screen
     // waits to be ready, or while the trace panel shows; otherwise the page
     // sleeps until the next event is due, or until a tap or a completion.
+    // An event due later than the next frame or two waits on a timer, so
+    // that 30 fps animations cost 30 frames a second, not 60.
     const next = mod._beltsim_nextEvent();
     const dueIn = next >= 0 ? next - now() : Infinity;
-    if (stage.dirty || demandStale || dueIn < 50 || marks.tapCanSoundMs === null || traceMode) requestFrame();
-    else if (dueIn < Infinity) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 25, 2 ** 30));
+    if (stage.dirty || demandStale || dueIn < 20 || traceMode) requestFrame();
+    else if (marks.tapCanSoundMs === null) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 100));
+    else if (dueIn < Infinity) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 2 ** 30));
   };
   requestFrame();
   // Animation frames stop while the page is hidden; the probe and the

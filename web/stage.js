@@ -102,7 +102,8 @@ export class Stage {
     };
     this.dirty = false;
     if (this.worker) {
-      const list = heap.slice(offset, offset + count * fieldsPerEntry);
+      // Single precision is plenty for drawing, and half the bytes to send.
+      const list = new Float32Array(heap.subarray(offset, offset + count * fieldsPerEntry));
       this.worker.postMessage({ type: 'draw', list, count, view }, [list.buffer]);
       return;
     }

@@ -144,8 +144,25 @@ describe('start screen', () => {
     assert.ok(Math.abs(r.left - (844 - r.width) / 2) < 0.01, `left ${r.left}`);
     const splash = await clip(page, 'playButton');
     assert.ok(splash.shown);
+    // The play tap takes the screen: fullscreen, then the landscape lock.
+    await page.evaluate(() => {
+      window.screenCalls = [];
+      const request = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (...args) {
+        window.screenCalls.push('fullscreen');
+        return request.apply(this, args);
+      };
+      if (screen.orientation) {
+        screen.orientation.lock = (o) => {
+          window.screenCalls.push(`lock ${o}`);
+          return Promise.reject(new Error('not here'));
+        };
+      }
+    });
     await tap(page, 'playButton');
     await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await waitForApp(page, () => window.screenCalls.length === 2);
+    assert.deepEqual(await page.evaluate(() => window.screenCalls), ['fullscreen', 'lock landscape']);
     await page.waitForTimeout(300);
     await screenshot(page, '05-landscape-main');
     assert.deepEqual(errors, []);
