@@ -83,11 +83,15 @@ def body(lib, key_id, colour):
 
 
 def lid(lib, key_id, colour):
-    """The lid over the key's face; "active" folds it up to a thin strip."""
-    s = lib.symbol("keyLid_" + key_id, frames=LID_FRAMES, labels={"none": 1, "active": 2}, stops=[1, LID_FRAMES])
+    """The lid over the key's face; "active" folds it up to a thin strip,
+    "unactive" (the lever belts close it) folds it back down."""
+    frames = 2 * LID_FRAMES - 1
+    s = lib.symbol("keyLid_" + key_id, frames=frames, labels={"none": 1, "active": 2, "unactive": LID_FRAMES + 1},
+                   stops=[1, LID_FRAMES, frames])
     lid_colour = shade(colour, 0.62)
-    for f in range(1, LID_FRAMES + 1):
-        t = (f - 1) / (LID_FRAMES - 1)
+    for f in range(1, frames + 1):
+        opened = f - 1 if f <= LID_FRAMES else frames - f
+        t = opened / (LID_FRAMES - 1)
         h = LID_H - (LID_H - LID_OPEN_H) * t
         s.roundrect(-46, LID_TOP, 92, h, fill=lid_colour, stroke=shade(colour, 0.35), sw=3, radius=8, frm=f, to=f)
         if h > 30:

@@ -95,8 +95,9 @@ def led(lib):
 
 
 def animation_finish(lib):
-    # A burst over the belt, then back to nothing.
-    s = lib.symbol("mirelAnimationFinish", frames=14, labels={"none": 1, "active": 2}, stops=[1])
+    # A burst over the belt (2-14), then nothing: it rests on the blank last
+    # frame of "active" until played again.
+    s = lib.symbol("mirelAnimationFinish", frames=15, labels={"none": 1, "active": 2}, stops=[1, 15])
     for f in range(2, 15):
         t = (f - 2) / 12
         r = 60 + 200 * t
@@ -133,6 +134,9 @@ def panels(lib):
 def metal_key(lib):
     # The metal plate of the thessick key: slides in (2-8), flashes (9-16).
     s = lib.symbol("mirelMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
+    # Before the plate slides in, an unseen tap area where it comes to rest:
+    # the metal key takes taps in every state.
+    s.rect(-30, -166, 60, 54, frm=1, to=1)
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
         x = -30

@@ -92,8 +92,9 @@ def key_authorize(lib):
 
 def scan(lib):
     button(lib, "quelmScanButton", "SCAN", 90, 48, "#2b6f8f")
-    # One scan-light sweep over the window, then back to 1.
-    s = lib.symbol("quelmVantorScan", frames=10, labels={"none": 1, "active": 2}, stops=[1])
+    # One scan-light sweep over the window (2-10); it then rests on the blank
+    # last frame of "active" until played again.
+    s = lib.symbol("quelmVantorScan", frames=11, labels={"none": 1, "active": 2}, stops=[1, 11])
     for f in range(2, 11):
         y = -78 + (f - 2) * 12
         s.rect(-70, y, 140, 10, fill=GLOW, frm=f, to=f, hit=False)
@@ -103,6 +104,9 @@ def scan(lib):
 def metal_key(lib):
     # The metal plate of the thessick key: slides in (2-8), flashes (9-16).
     s = lib.symbol("quelmMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
+    # Before the plate slides in, an unseen tap area where it comes to rest:
+    # the metal key takes taps in every state.
+    s.rect(150, 8, 60, 56, frm=1, to=1)
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
         x = 150 + (1 - t) * 50

@@ -25,6 +25,13 @@ KEY_PANEL_AT = (140, 470)
 UNIT_PANEL_AT = (1140, 470)
 WEAPON_PANEL_AT = (1140, 600)
 FORM_AT = (30, 96)
+DOCK_SWITCH_AT = (1140, 560)
+
+# The dock switch beside each riser belt (assets/risers.py draws them): (instance, symbol).
+DOCK_SWITCHES = {"brennock": ("displaySwitchBrennock", "BrennockDockSwitch"),
+                 "calvenor": ("displaySwitchYorvane", "CalvenorDockSwitch"),
+                 "yorvaneShot": ("displaySwitchYorvane", "YorvaneShotDockSwitch"),
+                 "yorvaneSlash": ("displaySwitchYorvane", "YorvaneSlashDockSwitch")}
 
 
 def root(lib):
@@ -52,7 +59,10 @@ def root(lib):
         if label in ("vantor", "mirel"):
             r.place("displaySelectWeapon", "WeaponPanel", frm=frame, to=frame,
                     x=WEAPON_PANEL_AT[0], y=WEAPON_PANEL_AT[1])
-    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=30, y=90)
+        if label in DOCK_SWITCHES:
+            instance, symbol = DOCK_SWITCHES[label]
+            r.place(instance, symbol, frm=frame, to=frame, x=DOCK_SWITCH_AT[0], y=DOCK_SWITCH_AT[1])
+    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1000, y=80)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
     r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
     r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)

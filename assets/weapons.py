@@ -223,8 +223,8 @@ def shotgun(lib):
     for f in range(2, frames + 1):
         scope.key(f, x=tips[f - 1][0], y=tips[f - 1][1] - 8)
 
-    # The sight bar's rail: it never moves of its own.
-    s = lib.symbol("kestorShotgunSightbar")
+    # The sight bar's rail: it never moves of its own, so it rests on "none".
+    s = lib.symbol("kestorShotgunSightbar", labels={"none": 1}, stops=[1])
     s.rect(-16, -3, 32, 6, fill="#20262f", hit=False)
     s.place("sightbarChildButton", "kestorShotgunSightChild", x=-12, y=-3)
 
@@ -286,8 +286,8 @@ def arrow(lib):
             (tx, ty), = turn([(0, -76 * flip)], a)
             # Half of the string, from the wing's tip to the arrow's nock.
             nx, ny = ARROW_NOCK[0] - ARROW_WING_X, ARROW_NOCK[1] - (ARROW_WING_Y if flip == 1 else ARROW_WING2_Y)
-            s.polygon([(tx, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx, ny)], fill="#f4f0e0", stroke="#f4f0e0", sw=1,
-                      frm=f, to=f, hit=False)
+            s.polygon([(tx - 1.5, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx - 1.5, ny)], fill="#f4f0e0",
+                      stroke="#f4f0e0", sw=1, frm=f, to=f, hit=False)
             limb = [(-10, 0), (10, 0), (14, -36 * flip), (6, -74 * flip), (-4, -78 * flip), (-8, -40 * flip)]
             s.polygon(turn(limb, a), fill=CASE if t < 0.5 else shade(trim, 1.1), stroke=CASE_DARK, sw=3,
                       frm=f, to=f)

@@ -11,7 +11,7 @@ packages=()
 for g in "${groups[@]}"; do
   case "$g" in
     native) packages+=(cmake ninja-build g++ make pkg-config python3 nlohmann-json3-dev libgtest-dev libgmock-dev
-                       libbenchmark-dev libcpp-httplib-dev espeak-ng lame sox) ;;
+                       libbenchmark-dev libcpp-httplib-dev libsndfile1-dev espeak-ng lame sox) ;;
     web)    packages+=(emscripten nodejs) ;;
     e2e)    packages+=(chromium nodejs npm) ;;
     *) echo "setup.sh: unknown group $g (native, web, e2e)" >&2; exit 2 ;;

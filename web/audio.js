@@ -63,8 +63,12 @@ export class AudioEngine {
     onComplete, onStarted }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
+    // Master volume, and below it the volume of the cues that repeat while
+    // the toy waits (repeat counts of 999 and more).
     this.out = this.ctx.createGain();
     this.out.connect(this.ctx.destination);
+    this.loops = this.ctx.createGain();
+    this.loops.connect(this.out);
     if (navigator.audioSession) {
       try { navigator.audioSession.type = 'playback'; } catch (e) { /* not allowed here */ }
     }
@@ -93,7 +97,44 @@ export class AudioEngine {
       plays: 0, late: 0, lateCues: [], lateWaitMs: [], tapDelays: [], gaps: [], marginsMs: [], failed: 0,
       tailsSilenced: 0,
     };
-    this.ctx.addEventListener('statechange', () => this.poll());
+    this.ctx.addEventListener('statechange', () => {
+      // Leaving "running" unasked is an interruption (a call, another app).
+      if (this.ctx.state === 'running') this.wasRunning = true;
+      else if (this.wasRunning && !this.hiddenSuspend && this.onInterrupted) this.onInterrupted();
+      this.poll();
+    });
+  }
+
+  setVolumes(master, loops) {
+    this.out.gain.value = master;
+    this.loops.gain.value = loops;
+  }
+
+  // A sound pack's file plays for a cue instead of the library's, for the
+  // length it has; prepare(ctx, decoded, bytes) gives the buffer to play.
+  overlay(index, bytes, durationMs, prepare) {
+    const s = this.sounds[index];
+    if (!s) return;
+    if (!s.pack) s.library = { bytes: s.bytes, durationMs: s.durationMs };
+    this.forget(s);
+    Object.assign(s, { bytes, durationMs, pack: prepare, failed: false });
+    this.decodeNext();
+  }
+
+  // Back to the library's sound (fetched again when it was never fetched).
+  restore(index) {
+    const s = this.sounds[index];
+    if (!s || !s.pack) return;
+    this.forget(s);
+    Object.assign(s, { bytes: s.library.bytes, durationMs: s.library.durationMs, pack: null, failed: false });
+    if (!s.bytes) this.fetchNext();
+    this.decodeNext();
+  }
+
+  forget(s) {
+    if (s.buffer) this.stats.decodedBytes -= s.size;
+    s.buffer = null;
+    s.size = 0;
   }
 
   // --- loading -------------------------------------------------------------
@@ -129,6 +170,7 @@ export class AudioEngine {
     fetch(new URL(s.file, this.baseUrl))
       .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))))
       .then((bytes) => {
+        if (s.pack) return;  // a pack's file took its place meanwhile
         s.bytes = bytes;
         this.stats.compressedBytes += bytes.byteLength;
       })
@@ -201,8 +243,10 @@ export class AudioEngine {
       const p = decoder.decodeAudioData(copy, resolve, reject);
       if (p && p.catch) p.catch(reject);
     });
+    const bytes = s.bytes;
     decoded.then((decodedBuffer) => {
-      const buffer = trimmed(this.ctx, decodedBuffer, s.durationMs, s.bytes);
+      if (s.bytes !== bytes) return;  // overlaid or restored meanwhile
+      const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : trimmed(this.ctx, decodedBuffer, s.durationMs, bytes);
       s.buffer = buffer;
       s.size = buffer.length * buffer.numberOfChannels * 4;
       this.stats.decodedBytes += s.size;
@@ -310,7 +354,7 @@ export class AudioEngine {
       const total = Math.max(0, duration * times - offset);
       const src = ctx.createBufferSource();
       src.buffer = s.buffer;
-      src.connect(this.out);
+      src.connect(play.repeatCount >= 999 ? this.loops : this.out);
       if (times > 1) src.loop = true;
       src.start(when, times > 1 ? offset % duration : Math.min(offset, duration));
       src.stop(when + total);
@@ -329,6 +373,7 @@ export class AudioEngine {
       play.endAt = when + Math.max(0, (s.durationMs / 1000) * times - offset);
     }
     play.state = 'scheduled';
+    if (!this.firstOutput && s.buffer) this.watchFirstOutput(when);
     if (this.onStarted) this.onStarted(play);
     // Inside a delivery the running poll picks it up; never deliver re-entrantly.
     if (!this.polling) this.armTimer(now);
@@ -416,6 +461,17 @@ export class AudioEngine {
   }
 
   // --- phones: unlock, hide, interruptions ---------------------------------
+
+  // The first cue that sounds: when the audio clock has not passed its start
+  // a second later, the system is likely muting the page (onSilent).
+  watchFirstOutput(when) {
+    this.firstOutput = true;
+    setTimeout(() => {
+      const ts = this.ctx.getOutputTimestamp ? this.ctx.getOutputTimestamp() : null;
+      const heard = Math.max(ts && ts.contextTime > 0 ? ts.contextTime : 0, this.ctx.currentTime);
+      if ((this.ctx.state !== 'running' || heard <= when) && this.onSilent) this.onSilent();
+    }, 1000);
+  }
 
   // Called from a user gesture: lets the context run (the first gesture
   // unlocks audio on phones) and resumes it after an interruption.

@@ -6,6 +6,7 @@ import createBeltsim from './beltsim.js';
 import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
 import { Probe } from './net.js';
+import { installSettings } from './settings.js';
 import { Stage } from './stage.js';
 import { Trace } from './trace.js';
 
@@ -247,11 +248,13 @@ async function boot() {
     audio.unlock();
     const p = stage.toStage(e.clientX, e.clientY);
     if (!p) return;
+    if (ui.holdsTap(e, p)) return;
     const before = mod._beltsim_rootFrame();
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
     demandStale = true;
     requestFrame();
     if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = true;
+    ui.tapped();
   }, { passive: false });
   // The play tap takes the screen: fullscreen and landscape where the browser
   // allows it. A touch grants that only when it ends, so it is asked for then.
@@ -275,7 +278,9 @@ async function boot() {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const type of ['pointerup', 'touchend', 'keydown'])
     document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
+  // Hidden: the app's stop-all, so nothing plays on or resumes later; then the context sleeps.
   document.addEventListener('visibilitychange', () => {
+    if (document.hidden) mod._beltsim_stopAll(now());
     audio.setHidden(document.hidden);
     mod._beltsim_advance(now());
     requestFrame();
@@ -303,8 +308,16 @@ async function boot() {
     trace.setCaptions(on);
     captionsToggle.setAttribute('aria-pressed', String(on));
   };
-  captionsToggle.addEventListener('click', () => setCaptions(!trace.captionsOn));
-  setCaptions(params.get('captions') === '1');
+  const ui = installSettings({
+    audio,
+    stopAll: () => mod._beltsim_stopAll(now()),
+    setReducedMotion: (on) => { mod._beltsim_setReducedMotion(on ? 1 : 0); stage.dirty = true; requestFrame(); },
+    hitPath: (x, y) => mod.UTF8ToString(mod._beltsim_hitPath(x, y)),
+    tap: (x, y) => { mod._beltsim_tap(x, y, now(), performance.now()); demandStale = true; requestFrame(); },
+    setCaptions,
+  });
+  captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
+  if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
   // Each animation frame does only what changed: the display list is built
   // only after the app handled something, and the audio engine, which keeps
@@ -369,6 +382,16 @@ async function boot() {
     stats,
     now: () => now(),
     lines: () => trace.all(),
+    audio,
+    settings: ui.settings,
+    packReady: () => ui.packReady,
+    // What the last frame drew: symbol name and frame of each entry.
+    drawn: () => {
+      const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
+      return Array.from({ length: n }, (_, i) => ({
+        symbol: manifest.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
+      }));
+    },
     clip: (path) => clipState(path),
     // The centre of the clip at path in page coordinates, or null when it is not visible.
     locate: (path) => {

@@ -1,5 +1,7 @@
 #include "belts/KeyPanelClip.h"
 
+#include "belts/LeverBeltClip.h"
+#include "belts/OlvatBeltClip.h"
 #include "belts/QuelmBeltClip.h"
 #include "belts/VantorBeltClip.h"
 #include "core/SimulatorRoot.h"
@@ -22,6 +24,14 @@ void clearFennickFamilyUnit(SimulatorRoot& root) {
     auto* belt = dynamic_cast<VantorBeltClip*>(root.findChild("areaVantorDriver"));
     if (!belt) return;
     if (auto* driver = dynamic_cast<UnitDriver*>(belt->getUnitExist())) driver->clearDataUnit();
+}
+
+// The olvat belt forgets its card, order and weapon, then its metal key and
+// key-under slot go to "none".
+void clearOlvatBelt(SimulatorRoot& root) {
+    if (auto* belt = dynamic_cast<OlvatBeltClip*>(root.findChild("areaOlvatDriver"))) belt->clearOlvatData();
+    movePanelPart(root, {"areaOlvatDriver/metalKey", "none"});
+    movePanelPart(root, {"areaOlvatDriver/areaKeyUnder", "none"});
 }
 
 QuelmBeltClip* quelmBelt(SimulatorRoot& root) {
@@ -56,14 +66,24 @@ KeyPanelRow riserRow(std::string_view className, std::string_view beltId, std::s
                            {keep(h + "/" + b + "/metalKey"), "none"}}};
 }
 
-// A lever belt: its key-under slot and metal key.
+// The lever belts keep the lever's state of their own, which their eject
+// resets after the key parts.
+template <const char* area>
+void clearLever(SimulatorRoot& root) {
+    if (auto* belt = dynamic_cast<LeverBeltClip*>(root.findChild(area))) belt->clearDataDunmarr();
+}
+constexpr char dunmarrArea[] = "areaDunmarrDriver";
+constexpr char essavelArea[] = "areaEssavelDriver";
+
+// A lever belt: its key-under slot and metal key, then the lever's reset.
 KeyPanelRow leverRow(std::string_view className, std::string_view beltId, std::string_view outCue,
-                     std::string_view area) {
+                     std::string_view area, void (*clearLeverState)(SimulatorRoot&)) {
     std::string a(area);
     return {.className = className,
             .beltId = beltId,
             .outCue = outCue,
-            .resetParts = {{keep(a + "/areaKeyUnder"), "none"}, {keep(a + "/metalKey"), "none"}}};
+            .resetParts = {{keep(a + "/areaKeyUnder"), "none"}, {keep(a + "/metalKey"), "none"}},
+            .beltReset = clearLeverState};
 }
 
 // One row per belt.
@@ -97,13 +117,13 @@ const std::vector<KeyPanelRow>& keyPanelRows() {
         {.className = "OlvatKeyPanelClip",
          .beltId = "olvatdriver",
          .outCue = "quelmdriverOutSound",
-         .resetParts = {{"areaOlvatDriver/metalKey", "none"}, {"areaOlvatDriver/areaKeyUnder", "none"}}},
+         .beltReset = clearOlvatBelt},
         riserRow("BrennockKeyPanelClip", "brennock", "brennockOutSound", "areaBrennockDriver", "brennock"),
         riserRow("CalvenorKeyPanelClip", "calvenor", "calvenorOutSound", "areaCalvenorDriver", "yorvane"),
         riserRow("YorvaneShotKeyPanelClip", "yorvaneShot", "yorvaneOutSound", "areaYorvaneShotDriver", "yorvane"),
         riserRow("YorvaneSlashKeyPanelClip", "yorvaneSlash", "calvenorOutSound", "areaYorvaneSlashDriver", "yorvane"),
-        leverRow("DunmarrKeyPanelClip", "dunmarr", "dunmarrOutSound", "areaDunmarrDriver"),
-        leverRow("EssavelKeyPanelClip", "essavel", "essavelOutSound", "areaEssavelDriver"),
+        leverRow("DunmarrKeyPanelClip", "dunmarr", "dunmarrOutSound", "areaDunmarrDriver", clearLever<dunmarrArea>),
+        leverRow("EssavelKeyPanelClip", "essavel", "essavelOutSound", "areaEssavelDriver", clearLever<essavelArea>),
     };
     return rows;
 }

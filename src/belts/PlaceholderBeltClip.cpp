@@ -4,6 +4,7 @@
 #include "platform/Behaviours.h"
 #include "platform/Chain.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +20,8 @@ struct PlaceholderRow {
     std::string_view startCue;
 };
 
-constexpr PlaceholderRow placeholderRows[] = {
-    {"areaOlvatDriver", "olvatdriverStartSound"},
-    {"areaBrennockDriver", "brennockSound"},
-    {"areaCalvenorDriver", "calvenorStartupSound"},
-    {"areaYorvaneShotDriver", "yorvaneShotStartSound"},
-    {"areaYorvaneSlashDriver", "yorvaneSlashStartSound"},
-    {"areaDunmarrDriver", "dunmarrStartSound"},
-    {"areaEssavelDriver", "essavelStartSound"},
-};
+// Every belt has its own clip now; the table stays for a belt to come.
+constexpr std::array<PlaceholderRow, 0> placeholderRows{};
 
 std::vector<std::string> placeholderCues() {
     std::vector<std::string> cues;

@@ -2,7 +2,6 @@
 
 #include "platform/Behaviours.h"
 
-#include <cmath>
 
 namespace beltsim {
 
@@ -169,13 +168,14 @@ void App::clipStartedPlaying() { scheduleTick(); }
 
 void App::scheduleTick() {
     if (tickScheduled_) return;
-    double period = 1000.0 / (library_.frameRate() > 0 ? library_.frameRate() : 30.0);
-    // Ticks fall on a fixed grid from time 0, whenever playing starts.
-    auto next = static_cast<std::uint64_t>(std::floor(loop_.now() / period)) + 1;
+    int rate = library_.frameRate() > 0 ? static_cast<int>(library_.frameRate()) : 30;
+    // Ticks fall on a fixed grid from time 0; a clip set playing at t first
+    // advances on the first tick strictly after t.
+    std::uint64_t next = EventLoop::tickAfter(loop_.now(), rate);
     if (next <= tickIndex_) next = tickIndex_ + 1;
     tickIndex_ = next;
     tickScheduled_ = true;
-    loop_.post(static_cast<double>(next) * period, [this] { frameTick(); });
+    loop_.armTick(next, rate, [this] { frameTick(); });
 }
 
 void App::frameTick() {

@@ -20,6 +20,11 @@ Chain& Chain::then(Callback<void()> action) {
     return append({Step::Kind::action, SoundAsset{}, Repeat::once(), std::move(action)});
 }
 
+Chain& Chain::onStart(Callback<void(const SoundHandle&)> listener) {
+    state_->started = std::move(listener);
+    return *this;
+}
+
 SoundHandle Chain::lastHandle() const { return state_->last; }
 
 void Chain::run(const std::shared_ptr<State>& state) {
@@ -34,12 +39,16 @@ void Chain::run(const std::shared_ptr<State>& state) {
                 step.action();
                 break;
             case Step::Kind::with:
-                if (SoundAsset cue = step.cue.resolve(); !cue.empty()) state->last = cue.play(step.repeat);
+                if (SoundAsset cue = step.cue.resolve(); !cue.empty()) {
+                    state->last = cue.play(step.repeat);
+                    if (state->started) state->started(state->last);
+                }
                 break;
             case Step::Kind::play: {
                 SoundAsset cue = step.cue.resolve();
                 SoundHandle handle = cue.play(step.repeat);
                 state->last = handle;
+                if (state->started && !handle.empty()) state->started(handle);
                 // Nothing waits on an empty cue: the chain ends here.
                 std::weak_ptr<State> weak = state;
                 if (!handle.onComplete([weak] {

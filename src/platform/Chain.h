@@ -40,6 +40,9 @@ public:
     Chain& play(CueSource cue, Repeat repeat = Repeat::once());
     Chain& with(CueSource cue, Repeat repeat = Repeat::once());
     Chain& then(Callback<void()> action);
+    // Hears of every cue this chain starts from here on (a weapon that keeps
+    // the handles it started, to stop only those). Set it before the steps.
+    Chain& onStart(Callback<void(const SoundHandle&)> listener);
     // The handle of the last cue started so far, empty if none.
     SoundHandle lastHandle() const;
 
@@ -53,6 +56,7 @@ private:
     struct State {
         ClipRef owner;
         std::vector<Step> steps;
+        Callback<void(const SoundHandle&)> started;
         std::size_t next = 0;
         bool waiting = false;
         bool dead = false;

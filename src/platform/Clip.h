@@ -59,6 +59,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& symbolName() const;
     const SymbolDef* symbol() const { return symbol_; }
+    // The placement of the parent's symbol that created this clip, -1 when code added it.
+    int placementIndex() const { return placement_; }
 
     // Timeline.
     int currentFrame() const { return frame_; }

@@ -1,5 +1,6 @@
 #include "platform/EventLoop.h"
 
+#include <cmath>
 #include <limits>
 
 namespace beltsim {
@@ -14,11 +15,63 @@ EventId EventLoop::post(double atMs, Callback<void()> fn) {
 void EventLoop::cancel(EventId id) { cancelled_.insert(id); }
 
 double EventLoop::nextTime() const {
-    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().at;
+    double next = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().at;
+    if (tickArmed_) next = std::min(next, tickTime(tick_, tickRate_));
+    return next;
+}
+
+void EventLoop::armTick(std::uint64_t k, int rate, Callback<void()> fn) {
+    tickArmed_ = true;
+    tick_ = k;
+    tickRate_ = rate > 0 ? rate : 30;
+    tickFn_ = std::move(fn);
+}
+
+double EventLoop::tickTime(std::uint64_t k, int rate) {
+    return static_cast<double>(k) * 1000.0 / static_cast<double>(rate);
+}
+
+namespace {
+// Times that are not whole milliseconds (a cue started on a tick) carry a
+// rounding error; within this many millionths of a millisecond a time counts
+// as the tick's instant. Whole-millisecond times compare exactly.
+constexpr double sameInstant = 1e-6;
+}  // namespace
+
+std::uint64_t EventLoop::tickAfter(double t, int rate) {
+    if (t < 0) return 0;
+    if (std::floor(t) == t && t < 1e12) {
+        auto scaled = static_cast<std::uint64_t>(t) * static_cast<std::uint64_t>(rate);
+        return scaled / 1000 + 1;
+    }
+    double scaled = static_cast<double>(rate) * t + sameInstant;
+    auto k = static_cast<std::uint64_t>(std::floor(scaled / 1000.0));
+    while (1000.0 * static_cast<double>(k) <= scaled) ++k;
+    while (k > 1 && 1000.0 * static_cast<double>(k - 1) > scaled) --k;
+    return k;
+}
+
+// rate * t >= 1000 * k, in whole numbers when t is whole milliseconds.
+bool EventLoop::tickDueBy(double t) const {
+    if (!tickArmed_) return false;
+    if (std::floor(t) == t && t < 1e12)
+        return static_cast<std::uint64_t>(t) * static_cast<std::uint64_t>(tickRate_) >= 1000 * tick_;
+    return static_cast<double>(tickRate_) * t + sameInstant >= 1000.0 * static_cast<double>(tick_);
 }
 
 void EventLoop::runUntil(double t) {
-    while (!queue_.empty() && queue_.top().at <= t) {
+    while (true) {
+        bool eventDue = !queue_.empty() && queue_.top().at <= t;
+        if (tickDueBy(eventDue ? queue_.top().at : t)) {
+            tickArmed_ = false;
+            double at = tickTime(tick_, tickRate_);
+            if (at > now_) now_ = at;
+            ++delivered_;
+            auto fn = std::move(tickFn_);
+            fn();
+            continue;
+        }
+        if (!eventDue) break;
         Event e = queue_.top();
         queue_.pop();
         if (auto it = cancelled_.find(e.id); it != cancelled_.end()) {

@@ -16,10 +16,21 @@ using EventId = std::uint64_t;
 // ticks and taps are events delivered one at a time in time order; events due
 // at the same time are delivered in the order they were posted. Time is in
 // milliseconds: virtual in the headless backend, the page clock on the web.
+//
+// Frame ticks are kept apart from the queue: tick k is due at exactly
+// k * 1000 / rate ms, decided with whole numbers (rate * t against 1000 * k)
+// so no rounding moves a tick past an event. At an instant where a tick and
+// other events are due, the tick runs first.
 class EventLoop {
 public:
     double now() const { return now_; }
     EventId post(double atMs, Callback<void()> fn);
+    // Arms tick k of a clock running at rate ticks a second (one tick is armed
+    // at a time; arming again replaces it).
+    void armTick(std::uint64_t k, int rate, Callback<void()> fn);
+    // The first tick strictly after time t at this rate.
+    static std::uint64_t tickAfter(double t, int rate);
+    static double tickTime(std::uint64_t k, int rate);
     EventId postAfter(double delayMs, Callback<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
     void cancel(EventId id);
     // Delivers every event due up to and including t, then sets now to t.
@@ -41,7 +52,12 @@ private:
             return a.at > b.at || (a.at == b.at && a.id > b.id);
         }
     };
+    bool tickDueBy(double t) const;
     std::priority_queue<Event, std::vector<Event>, Later> queue_;
+    bool tickArmed_ = false;
+    std::uint64_t tick_ = 0;
+    int tickRate_ = 30;
+    Callback<void()> tickFn_;
     std::unordered_set<EventId> cancelled_;
     EventId nextId_ = 1;
     double now_ = 0;

@@ -278,6 +278,14 @@ void Library::setUniformDuration(double ms) {
     for (auto& s : sounds_) s.durationMs = ms;
 }
 
+bool Library::replaceSound(std::string_view cue, std::string file, double durationMs) {
+    auto it = soundIndex_.find(std::string(cue) + "Class");
+    if (it == soundIndex_.end()) return false;
+    sounds_[it->second].file = std::move(file);
+    sounds_[it->second].durationMs = durationMs;
+    return true;
+}
+
 std::vector<std::string> Library::validate() const {
     std::vector<std::string> problems;
     if (!symbol(rootSymbol_)) problems.push_back("the root symbol " + rootSymbol_ + " is missing");

@@ -90,6 +90,9 @@ public:
     void setSettings(Settings settings) { settings_ = std::move(settings); }
     // Every sound lasts this long instead of its measured duration.
     void setUniformDuration(double ms);
+    // Plays another file for a cue (a sound pack's), with that file's
+    // duration. False when the library has no such cue.
+    bool replaceSound(std::string_view cue, std::string file, double durationMs);
 
 private:
     std::vector<SymbolDef> symbols_;

@@ -483,5 +483,91 @@ TEST_F(MirelBeltTest, RightPanelInTheKeylessFormResetsWithoutAnOutCue) {
     EXPECT_THAT(starts(), IsEmpty());
 }
 
+
+// ---- what the belt's parts answer and show ------------------------------------------
+
+// A state of the belt reached by taps: a key walked through some of its
+// steps (the thessick key waits for its metal button after three), or the
+// keyless form.
+struct BeltStateRow {
+    const char* name;
+    const char* key;  // "" for none
+    int keyTaps;
+    bool keyless;
+};
+void PrintTo(const BeltStateRow& row, std::ostream* os) { *os << row.name; }
+
+const BeltStateRow beltStateRows[] = {
+    {"Empty", "", 0, false},
+    {"KeyChosen", "ludrin", 0, false},
+    {"Ready", "ludrin", 2, false},
+    {"Transformed", "ludrin", 3, false},
+    {"ThessickWaiting", "thessick", 3, false},
+    {"Keyless", "", 0, true},
+};
+
+class MirelTapAreaTest : public MirelFixture, public ::testing::WithParamInterface<BeltStateRow> {};
+
+TEST_P(MirelTapAreaTest, TopButtonRightPanelAndMetalKeyTakeTaps) {
+    const BeltStateRow& row = GetParam();
+    if (*row.key) pickKey(row.key);
+    for (int i = 0; i < row.keyTaps; ++i) tapKey();
+    if (row.keyless) pressTopButton();
+    settle();
+    for (const char* part : {"activeButtonOver", "panelRight", "metalKey"})
+        EXPECT_TRUE(beltPart(part)->tappable()) << part;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MirelTapAreaTest, ::testing::ValuesIn(beltStateRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A part moved by the gestures rests, once its sequence is over, on the
+// label it was last moved to.
+enum class Gesture { transform, topButton, rightPanel, transformThessick, metalKey };
+struct RestRow {
+    const char* name;
+    std::vector<Gesture> gestures;
+    const char* part;
+    const char* label;
+};
+void PrintTo(const RestRow& row, std::ostream* os) { *os << row.name; }
+
+const RestRow restRows[] = {
+    {"LedAfterALevel", {Gesture::transform, Gesture::topButton}, "led", "active"},
+    {"AnimationFinishAfterALevel", {Gesture::transform, Gesture::topButton}, "animationFinish", "active"},
+    {"AnimationFinishAfterTheKeylessForm", {Gesture::topButton}, "animationFinish", "active"},
+    {"AnimationFinishAfterAnAttack", {Gesture::topButton, Gesture::topButton}, "animationFinish", "active"},
+    {"LedAfterTheShockwave",
+     {Gesture::topButton, Gesture::topButton, Gesture::topButton, Gesture::topButton},
+     "led",
+     "none"},
+    {"LeftPanelAfterThePress", {Gesture::transform}, "panelLeft", "active"},
+    {"RightPanelAfterThePress", {Gesture::transform}, "panelRight", "active"},
+    {"RightPanelAfterTheEject", {Gesture::transform, Gesture::rightPanel}, "panelRight", "unactive"},
+    {"LeftPanelAfterTheEject", {Gesture::transform, Gesture::rightPanel}, "panelLeft", "unactive"},
+    {"MetalKeyAfterTheMetalButton", {Gesture::transformThessick}, "metalKey", "active"},
+    {"MetalKeyAfterAFinish", {Gesture::transformThessick, Gesture::metalKey}, "metalKey", "finish"},
+};
+
+class MirelRestTest : public MirelFixture, public ::testing::WithParamInterface<RestRow> {};
+
+TEST_P(MirelRestTest, PartRestsOnTheLabelItWasLastMovedTo) {
+    for (Gesture g : GetParam().gestures) {
+        switch (g) {
+            case Gesture::transform: transform("ludrin"); break;
+            case Gesture::topButton: pressTopButton(); break;
+            case Gesture::rightPanel: tapBelt("panelRight"); break;
+            case Gesture::transformThessick: transformThessick(); break;
+            case Gesture::metalKey: tapBelt("metalKey"); break;
+        }
+        settle();
+    }
+    wait(2000);  // every sequence is over
+    EXPECT_EQ(beltPart(GetParam().part)->currentLabel(), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, MirelRestTest, ::testing::ValuesIn(restRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace beltsim::test

@@ -486,5 +486,88 @@ TEST_F(QuelmBeltTest, QuelmPagePickOnAnotherBeltOnlyClosesTheMenu) {
     EXPECT_THAT(starts(), IsEmpty());
 }
 
+
+// ---- what the belt's parts answer and show ------------------------------------------
+
+// A state of the belt reached by taps: a key walked through some of its
+// steps (the thessick key waits for its metal button after three).
+struct BeltStateRow {
+    const char* name;
+    const char* key;  // "" for none
+    int keyTaps;
+};
+void PrintTo(const BeltStateRow& row, std::ostream* os) { *os << row.name; }
+
+const BeltStateRow beltStateRows[] = {
+    {"Empty", "", 0},
+    {"KeyChosen", "ludrin", 0},
+    {"Ready", "ludrin", 2},
+    {"Transformed", "ludrin", 3},
+    {"ThessickWaiting", "thessick", 3},
+};
+
+class QuelmTapAreaTest : public QuelmFixture, public ::testing::WithParamInterface<BeltStateRow> {};
+
+TEST_P(QuelmTapAreaTest, MetalKeyTakesTaps) {
+    const BeltStateRow& row = GetParam();
+    if (*row.key) pickKey(row.key);
+    for (int i = 0; i < row.keyTaps; ++i) tapKey();
+    settle();
+    EXPECT_TRUE(beltPart("metalKey")->tappable());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, QuelmTapAreaTest, ::testing::ValuesIn(beltStateRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A part moved by the gestures rests, once its sequence is over, on the
+// label it was last moved to.
+enum class Gesture { authorise, scan, transform, keyPanelEject, authorisePanelEject, transformThessick, metalKey };
+struct RestRow {
+    const char* name;
+    std::vector<Gesture> gestures;
+    const char* part;
+    const char* label;
+};
+void PrintTo(const RestRow& row, std::ostream* os) { *os << row.name; }
+
+const RestRow restRows[] = {
+    {"ScanLightAfterAScan", {Gesture::scan}, "vantorScan", "active"},
+    {"KeyAuthorizeAfterAPick", {Gesture::authorise}, "keyAuthorize", "fostrel"},
+    {"KeyAuthorizeAfterItsEject", {Gesture::authorise, Gesture::authorisePanelEject}, "keyAuthorize", "none"},
+    {"LeftDoorAfterThePress", {Gesture::authorise, Gesture::transform}, "quelmdoorLeft", "active"},
+    {"RightDoorAfterThePress", {Gesture::authorise, Gesture::transform}, "quelmdoorRight", "active"},
+    {"LeftDoorAfterTheEject", {Gesture::authorise, Gesture::transform, Gesture::keyPanelEject}, "quelmdoorLeft",
+     "unactive"},
+    {"RightDoorAfterTheEject", {Gesture::authorise, Gesture::transform, Gesture::keyPanelEject}, "quelmdoorRight",
+     "unactive"},
+    {"MetalKeyAfterTheMetalButton", {Gesture::transformThessick}, "metalKey", "active"},
+    {"MetalKeyAfterAFinish", {Gesture::transformThessick, Gesture::metalKey}, "metalKey", "finish"},
+};
+
+class QuelmRestTest : public QuelmFixture, public ::testing::WithParamInterface<RestRow> {};
+
+TEST_P(QuelmRestTest, PartRestsOnTheLabelItWasLastMovedTo) {
+    for (Gesture g : GetParam().gestures) {
+        switch (g) {
+            case Gesture::authorise: setAuthorizeKey("fostrel"); break;
+            case Gesture::scan:
+                pickKey("ludrin");
+                tapBelt("scanButton");
+                break;
+            case Gesture::transform: transform("ludrin"); break;
+            case Gesture::keyPanelEject: tap("displaySelectLumbrel/removeButton"); break;
+            case Gesture::authorisePanelEject: tap("displaySelectLumbrelPradow/removeButton"); break;
+            case Gesture::transformThessick: transformThessick(); break;
+            case Gesture::metalKey: tapBelt("metalKey"); break;
+        }
+        settle();
+    }
+    wait(2000);  // every sequence is over
+    EXPECT_EQ(beltPart(GetParam().part)->currentLabel(), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, QuelmRestTest, ::testing::ValuesIn(restRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace beltsim::test

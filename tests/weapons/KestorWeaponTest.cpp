@@ -22,16 +22,23 @@ struct Kestor {
     const char* openControl;  // the first of its open/shut controls
     const char* menuValue;
     std::vector<std::string> openArt;  // every part that opens and shuts with it
+    std::vector<std::string> stillArt; // drawn parts that do not open with it: triggers, muzzle, the sight bar's rail
+    const char* keyedTrigger;          // a trigger whose keyed press plays a chain with the key's own cues
 };
 
 const Kestor brandel{"kestorbrandel", "areaWeapon/kestorBrandel", "cricleButton", "kestorbrandelMenu",
-                     {"areaWeapon/kestorBrandel/bladeButton"}};
+                     {"areaWeapon/kestorBrandel/bladeButton"},
+                     {"areaWeapon/kestorBrandel/activeButton"}, "activeOverButton"};
 const Kestor shotgun{"kestorshotgun", "areaWeapon/kestorShotgun/shotgun", "rotateOverButton", "kestorshotgunMenu",
                      {"areaWeapon/kestorShotgun", "areaWeapon/kestorShotgun/shotgun/rotateButton",
                       "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton",
-                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"}};
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton"},
+                     {"areaWeapon/kestorShotgun/shotgun/activeButton", "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton",
+                      "areaWeapon/kestorShotgun/shotgun/rotateButton/sightbarButton/sightbarChildButton/scopeButton/fireButton"},
+                     "activeOverButton"};
 const Kestor arrow{"kestorarrow", "areaWeapon/kestorArrow", "wingButton", "kestorarrowMenu",
-                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"}};
+                   {"areaWeapon/kestorArrow/wingButton", "areaWeapon/kestorArrow/wing2Button"},
+                   {"areaWeapon/kestorArrow/activeButton", "areaWeapon/kestorArrow/arrowButton"}, "arrowOverButton"};
 
 const char* stateName(State s) {
     switch (s) {
@@ -325,6 +332,7 @@ TEST_P(KestorEachTest, ComesOnScreenFreshWithItsArtAtRest) {
     EXPECT_EQ(weapon().state(), State::fresh);
     EXPECT_FALSE(weapon().isExistTembril);
     for (const std::string& art : w().openArt) EXPECT_EQ(labelOf(art), "none") << art;
+    for (const std::string& art : w().stillArt) EXPECT_EQ(labelOf(art), "none") << art;
     EXPECT_EQ(labelOf(part("areaKeyUnder")), "none");
     // The area holds only the weapon on its label.
     ASSERT_EQ(at("areaWeapon")->numChildren(), 1u);
@@ -434,8 +442,8 @@ TEST_P(KestorEachTest, PickForAWeaponThatLeftLoadsNothing) {
         ASSERT_EQ(labelOf("areaMenuList"), "active");
         wait(1500);  // the new belt's start cue
         const std::string before = root().stateLine();
-        const std::string beltSlot =
-            std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey" : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
+        const std::string beltSlot = std::string(way) == "eject" ? "areaVantorDriver/areaKeyOver/areaTembrilkey"
+                                                                 : "areaMirelDriver/areaKeyUnder/areaTembrilkey";
         Clip* beltKey = app().findPath(beltSlot) ? at(beltSlot)->childAt(0) : nullptr;
         markNow();
         pickFromOpenMenu("ludrin");
@@ -463,16 +471,16 @@ TEST_P(KestorEachTest, ReplacedMidChainLetsTheCueEndAndPlaysNothingAfterIt) {
     reach(State::open);
     giveKey(w().path, "ludrin");
     wait(3000);
-    tap(part("activeOverButton"));
+    tap(part(w().keyedTrigger));
     wait(500);
+    const std::vector<std::string> playing = playingCues();
+    ASSERT_THAT(playing, ElementsAreArray({"ludrinFinishNameSound"})) << "the first cue of a four-cue chain";
     markNow();
     const std::string other = std::string(w().label) == "kestorarrow" ? "kestorbrandel" : "kestorarrow";
     showWeapon(other);
     wait(5000);
     EXPECT_THAT(timedStarts(), ElementsAreArray({other + "StartSound@0"})) << "only the new weapon's start cue";
-    bool ended = false;
-    for (const std::string& e : events()) ended = ended || (e.rfind("end ", 0) == 0);
-    EXPECT_TRUE(ended) << "the cue that was playing runs to its end";
+    EXPECT_THAT(events(), Contains("end ludrinFinishNameSound")) << "the cue that was playing runs to its end";
     EXPECT_THAT(events(), Not(Contains(::testing::StartsWith("stop "))));
 }
 
@@ -583,7 +591,7 @@ TEST_F(KestorFixture, ShotgunFiresItsMuzzleOnlyOnTheKeylessOpenAttack) {
     tapPart("activeOverButton");
     EXPECT_EQ(labelOf(fire), "active");
     EXPECT_EQ(at(fire), fireRef.get()) << "the nested parts are never re-created by their parents' sequences";
-    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "") << "the sight bar's rail never moves of its own";
+    EXPECT_EQ(labelOf(part("rotateButton/sightbarButton")), "none") << "the sight bar's rail never moves of its own";
     EXPECT_EQ(weapon().shotgun.get(), at("areaWeapon/kestorShotgun")) << "the shotgun holds its holder";
 }
 
@@ -591,6 +599,7 @@ TEST_F(KestorFixture, ShotgunFiresItsMuzzleOnlyOnTheKeylessOpenAttack) {
 
 struct GaldryRow {
     const char* name;
+    const char* belt;       // "vantor" or "mirel"
     int presses;            // top-button presses after the transformation
     const Kestor* weapon;
     const char* trigger;    // a trigger that plays the key's own cues
@@ -598,20 +607,48 @@ struct GaldryRow {
 void PrintTo(const GaldryRow& row, std::ostream* os) { *os << row.name; }
 
 const GaldryRow galdryRows[] = {
-    {"Arrow", 1, &arrow, "arrowOverButton"},
-    {"Brandel", 2, &brandel, "activeOverButton"},
-    {"Shotgun", 3, &shotgun, "activeOverButton"},
+    {"VantorArrow", "vantor", 1, &arrow, "arrowOverButton"},
+    {"VantorBrandel", "vantor", 2, &brandel, "activeOverButton"},
+    {"VantorShotgun", "vantor", 3, &shotgun, "activeOverButton"},
+    {"MirelArrow", "mirel", 1, &arrow, "arrowOverButton"},
+    {"MirelBrandel", "mirel", 2, &brandel, "activeOverButton"},
+    {"MirelShotgun", "mirel", 3, &shotgun, "activeOverButton"},
 };
 
-class KestorGaldryTest : public KestorFixture, public ::testing::WithParamInterface<GaldryRow> {};
+class KestorGaldryTest : public KestorFixture, public ::testing::WithParamInterface<GaldryRow> {
+protected:
+    // The galdry key picked and pushed in on the row's belt, its weapon mode
+    // chosen with the top button, then the finish.
+    void galdryFinish() {
+        const std::string mirelKey = "areaMirelDriver/areaKeyUnder/areaTembrilkey/ridecard/baseTembril";
+        if (std::string(GetParam().belt) == "mirel") {
+            switchBelt("menuItemMirel");
+            settle();
+            pickKey("galdry");
+            for (int i = 0; i < 3; ++i) {
+                tap(mirelKey);  // lid, ready, press
+                wait(settleAnimationsMs);
+            }
+            ASSERT_TRUE(record().isHenshin);
+            settle();
+            for (int i = 0; i < GetParam().presses; ++i) {
+                tap("areaMirelDriver/areaKeyUnder/areaTembrilkey/ridecard/activeButtonOver");
+                wait(2500);
+            }
+        } else {
+            pickKey("galdry");
+            transformOnVantor();
+            for (int i = 0; i < GetParam().presses; ++i) pressAndListen();
+        }
+        ASSERT_NE(record().itemSelect.finishNameSound.cueName(), "galdryFinishNameSound")
+            << "the mode changed the belt's cue";
+        tap(std::string(GetParam().belt) == "mirel" ? mirelKey : keyPath() + "/baseTembril");
+        settle();
+    }
+};
 
 TEST_P(KestorGaldryTest, GaldryFinishShowsTheWeaponWhichTakesTheRostersCues) {
-    pickKey("galdry");
-    transformOnVantor();
-    for (int i = 0; i < GetParam().presses; ++i) pressAndListen();
-    ASSERT_NE(record().itemSelect.finishNameSound.cueName(), "galdryFinishNameSound") << "the mode changed the belt's cue";
-    tap(keyPath() + "/baseTembril");  // the finish
-    settle();
+    galdryFinish();
     ASSERT_EQ(labelOf("areaWeapon"), GetParam().weapon->label);
     EXPECT_EQ(labelOf("displaySelectWeapon"), "remove");
     weapon_ = GetParam().weapon;

@@ -1,6 +1,7 @@
 // beltsim-trace: runs the app on the headless backend with a scenario and
 // prints its timeline. See --help.
 #include "ScenarioRunner.h"
+#include "SoundPack.h"
 
 #include <fstream>
 #include <iostream>
@@ -14,15 +15,17 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: beltsim-trace [--library DIR] [--uniform-duration MS] [--seed N] [--frames] [--ads-fail] [SCENARIO]\n"
+    "usage: beltsim-trace [--library DIR] [--pack DIR] [--uniform-duration MS] [--seed N] [--frames] [--ads-fail] [SCENARIO]\n"
     "Runs the app from virtual time 0 and reads scenario commands from SCENARIO or standard input:\n"
-    "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH\n";
+    "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH\n"
+    "--pack DIR plays a sound pack's files (named by cue) over the library's; its report goes to standard error.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string libraryDir = BELTSIM_DEFAULT_LIBRARY;
     std::string scenario;
+    std::string packDir;
     beltsim::HeadlessOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -38,6 +41,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--library") {
             libraryDir = value("a directory");
+        } else if (arg == "--pack") {
+            packDir = value("a directory");
         } else if (arg == "--uniform-duration") {
             std::string v = value("a number of milliseconds");
             double ms = -1;
@@ -76,6 +81,15 @@ int main(int argc, char** argv) {
     if (!library) {
         for (const auto& e : errors) std::cerr << "beltsim-trace: " << e << "\n";
         return 2;
+    }
+    if (!packDir.empty()) {
+        beltsim::PackReport report;
+        std::string error;
+        if (!beltsim::overlayPack(*library, packDir, report, error)) {
+            std::cerr << "beltsim-trace: " << error << "\n";
+            return 2;
+        }
+        for (const std::string& line : report.lines(packDir)) std::cerr << "beltsim-trace: " << line << "\n";
     }
 
     std::ifstream file;

@@ -96,6 +96,21 @@ EMSCRIPTEN_KEEPALIVE void beltsim_httpOutcome(double requestId, int outcome, dou
     web().httpOutcome(static_cast<std::uint64_t>(requestId), outcome, nowMs);
 }
 
+// Stops every playing sound of the app, as the rules' stop-all does.
+EMSCRIPTEN_KEEPALIVE void beltsim_stopAll(double nowMs) { web().stopAll(nowMs); }
+
+// Reduced motion: playing clips are drawn at rest (DisplayList).
+EMSCRIPTEN_KEEPALIVE void beltsim_setReducedMotion(int on) { web().displayList().setReducedMotion(on != 0); }
+
+// The path of the clip a tap at a stage point would reach, "" for none.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_hitPath(double x, double y) {
+    static std::string out;
+    beltsim::App* app = web().app();
+    beltsim::Clip* hit = app ? app->hitTest(beltsim::Point{x, y}) : nullptr;
+    out = hit ? beltsim::App::pathOf(*hit) : "";
+    return out.c_str();
+}
+
 // Display list: build, then read count() records of DisplayList::fieldsPerEntry doubles.
 EMSCRIPTEN_KEEPALIVE int beltsim_buildDisplayList() {
     web().displayList().build(web().app() ? web().app()->root() : nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Library.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace beltsim {
@@ -22,7 +23,40 @@ ColorTransform concat(const ColorTransform& parent, const ColorTransform& child)
     return out;
 }
 
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+// A placement's pose at a frame, interpolated as the timeline does it.
+Matrix poseAt(const Placement& p, int frame, double& alpha) {
+    const Keyframe* lo = &p.keyframes.front();
+    const Keyframe* hi = lo;
+    for (const auto& k : p.keyframes) {
+        if (k.frame <= frame) lo = &k;
+        hi = &k;
+        if (k.frame >= frame) break;
+    }
+    double t = hi->frame == lo->frame ? 0.0 : std::clamp(double(frame - lo->frame) / double(hi->frame - lo->frame), 0.0, 1.0);
+    alpha = lerp(lo->alpha, hi->alpha, t);
+    return Matrix::compose(lerp(lo->x, hi->x, t), lerp(lo->y, hi->y, t), lerp(lo->scaleX, hi->scaleX, t),
+                           lerp(lo->scaleY, hi->scaleY, t), lerp(lo->rotation, hi->rotation, t));
+}
+
 }  // namespace
+
+int DisplayList::restFrame(const Clip& clip) {
+    const SymbolDef* def = clip.symbol();
+    int frame = clip.currentFrame();
+    int total = clip.totalFrames();
+    if (!def || !clip.isPlaying() || total <= 1) return frame;
+    int rest = total;
+    for (int stop : def->stopFrames)
+        if (stop >= frame && stop < rest) rest = stop;
+    for (const auto& [label, at] : def->labels)
+        if (at > frame && at - 1 < rest) rest = at - 1;
+    const auto& stops = def->stopFrames;
+    if (rest == total && !stops.empty() && std::find(stops.begin(), stops.end(), total) == stops.end())
+        rest = *std::min_element(stops.begin(), stops.end());  // it wraps and comes to rest at its first stop
+    return rest;
+}
 
 void DisplayList::build(const Clip* root) {
     data_.clear();
@@ -35,16 +69,19 @@ void DisplayList::build(const Clip* root) {
 
 void DisplayList::walk(const Clip& clip, const Matrix& parent, double alpha, const ColorTransform& colour) {
     if (!clip.visible() || clip.alpha() <= 0) return;
-    Matrix m = parent * clip.localMatrix();
+    paint(clip, parent * clip.localMatrix(), alpha * clip.alpha(), colour);
+}
+
+void DisplayList::paint(const Clip& clip, const Matrix& m, double a, const ColorTransform& colour) {
     ColorTransform ct = concat(colour, clip.colorTransform());
-    double a = alpha * clip.alpha();
     const SymbolDef* def = clip.symbol();
+    int frame = reducedMotion_ ? restFrame(clip) : clip.currentFrame();
     if (def && !def->shapes.empty()) {
         bool drawn = false;
-        for (const Shape& s : def->shapes) drawn = drawn || s.spans(clip.currentFrame());
+        for (const Shape& s : def->shapes) drawn = drawn || s.spans(frame);
         if (drawn) {
             double entry[fieldsPerEntry] = {static_cast<double>(def->index),
-                                            static_cast<double>(clip.currentFrame()),
+                                            static_cast<double>(frame),
                                             m.a, m.b, m.c, m.d, m.tx, m.ty,
                                             a * ct.alphaMultiplier,
                                             ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier,
@@ -52,7 +89,20 @@ void DisplayList::walk(const Clip& clip, const Matrix& parent, double alpha, con
             data_.insert(data_.end(), entry, entry + fieldsPerEntry);
         }
     }
-    for (const auto& child : clip.children()) walk(*child, m, a, ct);
+    for (const auto& child : clip.children()) {
+        int index = child->placementIndex();
+        if (frame == clip.currentFrame() || !def || index < 0) {
+            walk(*child, m, a, ct);
+            continue;
+        }
+        // Drawn at rest, the parent shows its timeline children at their
+        // poses of that frame; one that is gone by then is not drawn.
+        const Placement& p = def->placements[static_cast<std::size_t>(index)];
+        if (!p.spans(frame) || p.keyframes.empty() || !child->visible()) continue;
+        double poseAlpha = 1;
+        Matrix local = poseAt(p, frame, poseAlpha);
+        if (poseAlpha > 0) paint(*child, m * local, a * poseAlpha, ct);
+    }
 }
 
 }  // namespace beltsim

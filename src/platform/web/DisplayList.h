@@ -17,6 +17,14 @@ public:
     enum Field { symbol, frame, a, b, c, d, tx, ty, alpha, redMul, greenMul, blueMul, redOff, greenOff, blueOff };
 
     void build(const Clip* root);
+    // Reduced motion changes the drawing only: a playing clip is drawn at the
+    // frame where it comes to rest (its next stop frame, the frame before its
+    // next label, or, wrapping, the stop it returns to; without any, its last
+    // frame), and its timeline children at their poses there. The clips
+    // themselves advance and run their actions as ever.
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    bool reducedMotion() const { return reducedMotion_; }
+    static int restFrame(const Clip& clip);
     const double* data() const { return data_.data(); }
     int count() const { return static_cast<int>(data_.size() / fieldsPerEntry); }
     // Changes whenever what would be drawn changes.
@@ -24,7 +32,9 @@ public:
 
 private:
     void walk(const Clip& clip, const Matrix& parent, double alpha, const ColorTransform& colour);
+    void paint(const Clip& clip, const Matrix& m, double alpha, const ColorTransform& colour);
     std::vector<double> data_;
+    bool reducedMotion_ = false;
     std::uint64_t hash_ = 0;
 };
 

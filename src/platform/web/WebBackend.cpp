@@ -161,6 +161,12 @@ double WebApp::activity() const {
     return app_ ? static_cast<double>(app_->loop().delivered() + handled_) : 0;
 }
 
+void WebApp::stopAll(double nowMs) {
+    if (!app_) return;
+    advance(nowMs);
+    app_->sound().stopAll();
+}
+
 double WebApp::nextEventTime() const {
     if (!app_) return -1;
     double t = app_->loop().nextTime();

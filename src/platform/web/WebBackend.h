@@ -102,6 +102,8 @@ public:
     bool tap(double stageX, double stageY, double nowMs, double pointerTimeMs);
     void soundComplete(std::uint32_t handle, double endSec, double nowMs);
     void httpOutcome(std::uint64_t requestId, int outcome, double nowMs);
+    // The app's stop-all, from the page (hidden, interrupted, the settings' button).
+    void stopAll(double nowMs);
     double nextEventTime() const;
     // Moves on whenever the app handled anything (an event of its loop, a
     // tap, a completion, a probe outcome): until it does, the screen is as

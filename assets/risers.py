@@ -1,0 +1,170 @@
+"""The four riser belts: a belt strap with a holder, and in it a hand-held
+riser (a pistol for brennock, a blade for calvenor, a long rifle for
+yorvaneShot, a curved sabre for yorvaneSlash) that undocks from it. Holder
+space: origin at the holder's centre, where the belt sits on the stage."""
+
+from dsl import fit_size, ink_on, shade
+from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+
+# (holder symbol, belt class, belt child name, shown name, colour, riser shape, switch symbol)
+RISERS = [
+    ("BrennockHolder", "BrennockBeltClip", "brennock", "BRENNOCK", "#d9622b", "pistol", "BrennockDockSwitch"),
+    ("CalvenorHolder", "CalvenorBeltClip", "yorvane", "CALVENOR", "#2f7fc8", "blade", "CalvenorDockSwitch"),
+    ("YorvaneShotHolder", "YorvaneShotBeltClip", "yorvane", "YORVANE SHOT", "#2f9e5b", "rifle",
+     "YorvaneShotDockSwitch"),
+    ("YorvaneSlashHolder", "YorvaneSlashBeltClip", "yorvane", "YORVANE SLASH", "#8c4fc0", "sabre",
+     "YorvaneSlashDockSwitch"),
+]
+
+# Holder timeline: docked at 1, "active" undocks (2-10), "unactive" docks (11-19).
+HOLDER_FRAMES = 19
+UNDOCKED_AT = 10
+UNDOCKED_POSE = {"x": 170, "y": -175, "r": -12}
+
+# The key in the riser: where it rests above the slot, seated, pushed in.
+KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target
+KEY_OVER_POS = (-340, -230)   # the key-over slot, beside the riser
+
+
+def build(lib):
+    key_holder(lib)
+    slots(lib)
+    trigger(lib)
+    metal_key(lib)
+    for holder, cls, child, title, colour, shape, switch in RISERS:
+        riser(lib, holder + "Riser", cls, title, colour, shape)
+        holder_symbol(lib, holder, child, title, colour)
+        dock_switch(lib, switch, title, colour)
+
+
+def key_holder(lib):
+    s = lib.symbol("riserKeyHolder")
+    s.place("", "KeyPlaceholder")
+
+
+def slots(lib):
+    # Key-over slot: hidden at "none", the key shown whole at "show".
+    s = lib.symbol("RiserKeyOverSlot", frames=2, cls="RiserKeyOverSlotClip", labels={"none": 1, "show": 2})
+    s.place("areaTembrilkey", "riserKeyHolder", a=0).key(2, a=1)
+    s.roundrect(-66, -86, 132, 172, stroke=FRAME_LINE, sw=2, radius=12, frm=2, to=2, hit=False)
+    # Key-under slot: hidden at "none"; "ready" (2-7) lowers the key into the
+    # riser's slot; "active" (8-13) pushes it in with a flash.
+    s = lib.symbol("RiserKeyUnderSlot", frames=13, cls="RiserKeyUnderSlotClip",
+                   labels={"none": 1, "ready": 2, "active": 8})
+    key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-170, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
+    key.key(2, a=1, y=-170).key(7, y=-84).key(8, y=-84).key(13, y=-64)
+    for f in range(8, 14):
+        r = 70 + (f - 8) * 9
+        s.ellipse(-r, -64 - r, 2 * r, 2 * r, stroke=GLOW if f % 2 else LIT, sw=4, frm=f, to=f, hit=False)
+
+
+def trigger(lib):
+    # The drawn trigger: pulled back on "active" (2-6), resting there.
+    s = lib.symbol("riserTrigger", frames=6, labels={"none": 1, "active": 2}, stops=[1, 6])
+    for f in range(1, 7):
+        pull = 0 if f == 1 else min(f - 1, 3) * 5
+        fill = LIT if f > 1 else METAL
+        s.polygon([(-6 + pull, -18), (8 + pull, -18), (4 + pull, 14), (-10 + pull, 10)], fill=fill,
+                  stroke="#1c2028", sw=2, frm=f, to=f, hit=False)
+    over = lib.symbol("riserTriggerOver")
+    over.roundrect(-34, -30, 68, 60, stroke="#e8eef8", sw=1, radius=12)
+    over.text(-34, 30, 68, 18, "TRIGGER", size=12, fill=DIM_TEXT)
+
+
+def metal_key(lib):
+    # The thessick key's metal plate on the riser: slides on over 2-8 and stays.
+    s = lib.symbol("riserMetalKey", frames=8, labels={"none": 1, "active": 2}, stops=[1, 8])
+    for f in range(2, 9):
+        t = (f - 2) / 6
+        x = 70 + (1 - t) * 40
+        s.roundrect(x, -100, 48, 64, fill=METAL, stroke="#50596a", sw=3, radius=8, frm=f, to=f, hit=False)
+        s.text(x, -100, 48, 64, "M", size=28, fill="#2a3140", frm=f, to=f)
+
+
+def riser_body(s, title, colour, shape):
+    """The riser's silhouette, in riser space (the key slot at the origin's top)."""
+    dark, light = shade(colour, 0.5), shade(colour, 1.3)
+    if shape == "pistol":
+        s.rect(-250, -22, 80, 44, fill=shade(colour, 0.7), stroke=dark, sw=3, hit=False)           # barrel
+        s.roundrect(-180, -50, 300, 100, fill=colour, stroke=dark, sw=4, radius=18, hit=False)     # body
+        s.polygon([(40, 40), (112, 40), (150, 150), (78, 150)], fill=shade(colour, 0.8), stroke=dark, sw=4,
+                  hit=False)                                                                        # grip
+        s.ellipse(-10, 36, 70, 70, stroke=dark, sw=5, hit=False)                                   # trigger guard
+    elif shape == "rifle":
+        s.rect(-320, -16, 150, 32, fill=shade(colour, 0.7), stroke=dark, sw=3, hit=False)
+        s.rect(-320, 18, 120, 14, fill=shade(colour, 0.6), stroke=dark, sw=2, hit=False)          # second barrel
+        s.roundrect(-180, -48, 300, 96, fill=colour, stroke=dark, sw=4, radius=14, hit=False)
+        s.roundrect(-150, -84, 150, 30, fill=shade(colour, 0.6), stroke=dark, sw=3, radius=12, hit=False)  # scope
+        s.circle(-150, -69, 12, fill=GLOW, hit=False)
+        s.polygon([(120, -40), (220, -20), (220, 60), (120, 40)], fill=shade(colour, 0.8), stroke=dark, sw=4,
+                  hit=False)                                                                        # stock
+        s.polygon([(40, 40), (100, 40), (130, 130), (70, 130)], fill=shade(colour, 0.8), stroke=dark, sw=4,
+                  hit=False)
+        s.ellipse(-10, 36, 70, 70, stroke=dark, sw=5, hit=False)
+    elif shape == "blade":
+        s.polygon([(-330, 0), (-270, -36), (-20, -36), (-20, 36), (-270, 36)], fill=METAL, stroke=dark, sw=4,
+                  hit=False)                                                                        # straight blade
+        s.rect(-300, -4, 270, 8, fill=light, hit=False)
+        s.roundrect(-30, -80, 24, 160, fill=shade(colour, 0.7), stroke=dark, sw=3, radius=8, hit=False)  # guard
+        s.roundrect(-6, -50, 200, 100, fill=colour, stroke=dark, sw=4, radius=20, hit=False)       # hilt
+        s.ellipse(40, 36, 70, 70, stroke=dark, sw=5, hit=False)
+    else:  # sabre
+        s.polygon([(-330, 40), (-300, -10), (-200, -44), (-20, -40), (-20, 30), (-200, 10), (-280, 30)],
+                  fill=METAL, stroke=dark, sw=4, hit=False)                                         # curved blade
+        for i in range(5):
+            x = -250 + i * 45
+            s.polygon([(x, 14 - i * 4), (x + 18, 26 - i * 4), (x + 36, 12 - i * 4)], fill=light, hit=False)
+        s.roundrect(-30, -80, 24, 160, fill=shade(colour, 0.7), stroke=dark, sw=3, radius=8, hit=False)
+        s.roundrect(-6, -50, 200, 100, fill=colour, stroke=dark, sw=4, radius=20, hit=False)
+        s.ellipse(40, 36, 70, 70, stroke=dark, sw=5, hit=False)
+    # The key slot and the name.
+    s.roundrect(-40, -56, 80, 22, fill="#0d1016", stroke=dark, sw=2, radius=6, hit=False)
+    # The name beside the key: on the body of the guns, on the blade of the blades.
+    if shape in ("pistol", "rifle"):
+        s.text(-176, -16, 116, 40, title, size=fit_size(title, 110, 24), fill=ink_on(colour))
+    else:
+        s.text(-290, -18, 250, 36, title, size=fit_size(title, 240, 26), fill="#1c2030")
+
+
+def riser(lib, name, cls, title, colour, shape):
+    s = lib.symbol(name, cls=cls)
+    riser_body(s, title, colour, shape)
+    trigger_x = 25 if shape in ("pistol", "rifle") else 75
+    s.place("areaKeyUnder", "RiserKeyUnderSlot")
+    s.place("metalKey", "riserMetalKey")
+    s.place("activeButton", "riserTrigger", x=trigger_x, y=70)
+    s.place("activeButtonOver", "riserTriggerOver", x=trigger_x, y=70)
+
+
+def holder_symbol(lib, name, child, title, colour):
+    s = lib.symbol(name, frames=HOLDER_FRAMES, cls="RiserHolderClip",
+                   labels={"none": 1, "active": 2, "unactive": UNDOCKED_AT + 1},
+                   stops=[1, UNDOCKED_AT, HOLDER_FRAMES])
+    # The belt strap and the cradle the riser docks in.
+    s.rect(-330, 40, 660, 64, fill="#2a3038", stroke="#14181e", sw=2, hit=False)
+    for x in (-310, -286, 262, 286):
+        s.rect(x, 48, 10, 48, fill="#3a424d", hit=False)
+    s.roundrect(-280, -70, 560, 190, fill=shade(colour, 0.35), stroke=shade(colour, 0.2), sw=4, radius=30, hit=False)
+    s.roundrect(-260, -56, 520, 120, fill="#151a22", radius=20, hit=False)   # the empty cradle
+    s.text(-280, 156, 560, 28, title + " HOLDER", size=18, fill=DIM_TEXT)
+    # Dock state lamp: lit while docked, dark while the riser is out.
+    for frm, to, docked in ((1, 1, True), (2, UNDOCKED_AT, False), (UNDOCKED_AT + 1, HOLDER_FRAMES - 1, False),
+                            (HOLDER_FRAMES, HOLDER_FRAMES, True)):
+        s.circle(240, 100, 10, fill=LIT if docked else "#3a3f48", stroke="#000000", sw=2, frm=frm, to=to, hit=False)
+    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=1, to=1)
+    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=HOLDER_FRAMES, to=HOLDER_FRAMES)
+    s.text(140, 156, 200, 24, "UNDOCKED", size=16, fill=GLOW, frm=UNDOCKED_AT, to=UNDOCKED_AT)
+    # The riser: docked at 1, out from 2 to 10, back from 11 to 19; one
+    # instance over the whole timeline, so its state survives the moves.
+    p = s.place(child, name + "Riser", frm=1, to=HOLDER_FRAMES)
+    p.key(2).key(UNDOCKED_AT, **UNDOCKED_POSE).key(UNDOCKED_AT + 1, **UNDOCKED_POSE).key(HOLDER_FRAMES, x=0, y=0, r=0)
+    s.place("areaKeyOver", "RiserKeyOverSlot", x=KEY_OVER_POS[0], y=KEY_OVER_POS[1])
+
+
+def dock_switch(lib, name, title, colour):
+    s = lib.symbol(name, cls="DockSwitchClip")
+    s.roundrect(-110, -60, 220, 120, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-110, -58, 220, 24, title + " DOCK", size=fit_size(title + " DOCK", 200, 16), fill=DIM_TEXT)
+    button(lib, name + "Button", "DOCK / UNDOCK", 180, 64, shade(colour, 0.8))
+    s.place("activeButton", name + "Button", y=10)
+
