@@ -59,7 +59,7 @@ function trimmed(ctx, buffer, durationMs, bytes) {
 }
 
 export class AudioEngine {
-  constructor({ sounds, baseUrl, budgetBytes = 32 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
+  constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
     onComplete, onStarted }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
@@ -197,9 +197,14 @@ export class AudioEngine {
     for (const p of waiters) this.schedule(p);
   }
 
+  // Kept per sound: the decode picker asks for every sound each time.
   estimatedBytes(s) {
+    if (s.estimateOf === s.bytes && s.estimateMs === s.durationMs) return s.estimate;
     const rate = s.bytes ? mp3SampleRate(s.bytes) || this.ctx.sampleRate : this.ctx.sampleRate;
-    return Math.ceil((s.durationMs / 1000) * rate) * 4;
+    s.estimate = Math.ceil((s.durationMs / 1000) * rate) * 4;
+    s.estimateOf = s.bytes;
+    s.estimateMs = s.durationMs;
+    return s.estimate;
   }
 
   pickDecode() {

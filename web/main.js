@@ -161,7 +161,7 @@ async function boot() {
   audio = new AudioEngine({
     sounds: manifest.sounds || [],
     baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 32) * 1024 * 1024,
+    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
     lookaheadMs: Number(params.get('lookahead') || 80),
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());
@@ -335,7 +335,7 @@ async function boot() {
       lastPoll = t;
       audio.poll();
     }
-    if (demandStale || (activity !== demandActivity && t - lastDemand > 200)) {
+    if (demandStale || (activity !== demandActivity && t - lastDemand > 500)) {
       demandStale = false;
       demandActivity = activity;
       refreshDemand();
