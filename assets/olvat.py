@@ -154,6 +154,9 @@ def belt_parts(lib):
 
     # The thessick key's metal plate beside the key window.
     s = lib.symbol("olvatMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
+    # Before the plate slides in, an unseen tap area where it comes to rest:
+    # the metal key takes taps in every state.
+    s.rect(-128, -66, 56, 80, frm=1, to=1)
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
         x = -128 + (1 - t) * 40

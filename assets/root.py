@@ -12,7 +12,7 @@ BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
 def build(lib):
     backgrounds(lib)
     splash(lib)
-    belt_placeholders(lib)
+    key_panels(lib)
     notices(lib)
     screen_buttons(lib)
     device_menu(lib)
@@ -110,31 +110,12 @@ def splash(lib):
     p.key(90, a=1).key(104, sx=1.12, sy=1.12).key(123, sx=1, sy=1)
 
 
-def belt_placeholders(lib):
-    """Stand-ins for the belts, riser holders and key panels that no other
-    module drew: the belt's name and colour, and the placeholder class that
-    plays its start cue."""
+def key_panels(lib):
+    """The plain eject control for every belt whose module draws no panel of its own."""
     for label, frame, area, title in BELTS:
-        name = BELT_SYMBOLS[label]
-        if not lib.has(name):
-            colour = name_colour(label)
-            s = lib.symbol(name, cls="PlaceholderBeltClip")
-            s.rect(-320, -34, 640, 68, fill="#2a3038", stroke="#14181e", sw=2, hit=False)
-            s.roundrect(-240, -80, 480, 160, fill=colour, stroke=shade(colour, 0.5), sw=4, radius=30, hit=False)
-            s.roundrect(-66, -80, 132, 110, fill=shade(colour, 0.45), stroke="#000000", sw=2, radius=10, hit=False)
-            s.text(-240, 40, 480, 40, title, size=fit_size(title, 460, 36), fill=ink_on(colour))
-            s.text(-240, -130, 480, 40, title + " BELT", size=26, fill=DIM_TEXT)
         panel = KEY_PANEL_PREFIX[label] + "KeyPanel"
         if not lib.has(panel):
             eject_panel(lib, panel, panel + "Clip", title + " KEY", "KEY", "EJECT", shade(name_colour(label), 0.8))
-    if not lib.has("OlvatWeaponHolder"):
-        holder = lib.symbol("OlvatWeaponHolder")
-        holder.roundrect(0, 0, 220, 200, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-        holder.text(0, 4, 220, 26, "SUMMONED WEAPON", size=16, fill=DIM_TEXT)
-        holder.place("", "olvatweapon_none", x=110, y=110)
-    if not lib.has("olvatweapon_none"):
-        none = lib.symbol("olvatweapon_none")
-        none.text(-100, -20, 200, 40, "none", size=22, fill=DIM_TEXT)
 
 
 # The weapon area "WeaponArea" and the weapons it shows are drawn in weapons.py.

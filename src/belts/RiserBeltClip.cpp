@@ -26,10 +26,9 @@ struct RiserRow {
 struct RiserFinishRow {
     std::string_view beltId;
     std::string_view keyId;
-    bool stopsBeforeName;      // stop every sound when the trigger cue completes
+    bool stopsBeforeName;        // stop every sound when the trigger cue completes
     std::string_view blastCue;   // "" is the belt's blast cue
     std::string_view finishCue;  // "" is the key's finishSound
-    bool restoresCauldry;      // the plain cauldry finish is put back after the finish cue starts
 };
 
 namespace {
@@ -46,10 +45,9 @@ constexpr RiserRow riserRows[] = {
 };
 
 constexpr RiserFinishRow finishRows[] = {
-    {"calvenor", "corvinade", false, "calvenorRainSound", "",                           false},
-    {"",         "bolgrim",   true,  "",                  "bolgrimShotriseFinishSound", false},
-    {"",         "cauldry",   true,  "",                  "",                           true},
-    {"",         "",          true,  "",                  "",                           false},
+    {"calvenor", "corvinade", false, "calvenorRainSound", ""},
+    {"",         "bolgrim",   true,  "",                  "bolgrimShotriseFinishSound"},
+    {"",         "",          true,  "",                  ""},
 };
 // clang-format on
 
@@ -276,9 +274,10 @@ void RiserBeltClip::playFinishTail(const RiserFinishRow& finishRow) {
         ItemSelect& key = r.riderMember.itemSelect;
         SoundAsset finishCue = finishRow.finishCue.empty() ? key.finishSound : sound(finishRow.finishCue);
         if (finishCue) finishCue.play();
-        // Written into a key picked during the chain, the plain cauldry cues
-        // would replace that key's own.
-        if (finishRow.restoresCauldry && key.name == "cauldry") {
+        // The plain cauldry finish is put back for the key selected now: written
+        // into another key picked during the chain, it would replace that key's
+        // own cues, and a cauldry picked during it gets its mode text cleared.
+        if (key.name == "cauldry") {
             r.textCauldry.clear();
             key.finishNameSound = sound(cauldryFinishNameCue);
             key.finishSound = sound(cauldryFinishCue);

@@ -110,7 +110,10 @@ void PemmitPerfectWeaponClip::pullTrigger() {
     } else if (COMMONMOSKIN.size() == allModes) {
         cues()
             .play(sound("pefectmoskinConfirmSound"))
-            .play(sound(isGunMode ? "pefectmoskinMaximumRuvexCycloneSound" : "pefectmoskinMaximumRuvexTyphoonSound"))
+            // the body's mode when the confirm cue ends, not at the tap
+            .play([this] {
+                return sound(isGunMode ? "pefectmoskinMaximumRuvexCycloneSound" : "pefectmoskinMaximumRuvexTyphoonSound");
+            })
             .with(sound("pefectmoskinFinishSound"));
     } else {
         cues().with(sound(isGunMode ? "pefectmoskinAttackGunSound" : "pefectmoskinAttackSound"));

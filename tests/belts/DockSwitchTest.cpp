@@ -1,5 +1,5 @@
-// The riser dock switch on a small library of its own: the riser belts are not
-// in the default library yet, so a stand-in riser carries the dock flag.
+// The riser dock switch on a small library of its own: a stand-in riser
+// carries the dock flag, so the switch is checked apart from the belts.
 #include "belts/RiserHolderClip.h"
 #include "core/SimulatorRoot.h"
 #include "platform/Behaviours.h"

@@ -501,6 +501,39 @@ TEST_F(OlvatBeltTest, MetalKeyPlaysTheFinishForThessickOnly) {
     EXPECT_THAT(starts(), IsEmpty());
 }
 
+// A state of the belt reached by taps: a key walked through some of its steps
+// (the thessick key waits for its metal button after three), or ejected.
+struct BeltStateRow {
+    const char* name;
+    const char* key;  // "" for none
+    int keyTaps;
+    bool ejected;
+};
+void PrintTo(const BeltStateRow& row, std::ostream* os) { *os << row.name; }
+
+const BeltStateRow beltStateRows[] = {
+    {"Empty", "", 0, false},
+    {"KeyChosen", "ludrin", 0, false},
+    {"Ready", "ludrin", 2, false},
+    {"Transformed", "ludrin", 3, false},
+    {"ThessickWaiting", "thessick", 3, false},
+    {"Ejected", "ludrin", 3, true},
+};
+
+class OlvatTapAreaTest : public OlvatBeltFixture, public ::testing::WithParamInterface<BeltStateRow> {};
+
+TEST_P(OlvatTapAreaTest, MetalKeyAndLeverTakeTaps) {
+    const BeltStateRow& row = GetParam();
+    if (*row.key) pickKey(row.key);
+    for (int i = 0; i < row.keyTaps; ++i) tapKey();
+    if (row.ejected) tap("displaySelectLumbrel/removeButton");
+    settle();
+    for (const char* p : {"metalKey", "olvatLeverButton"}) EXPECT_TRUE(canTap(part(p))) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OlvatTapAreaTest, ::testing::ValuesIn(beltStateRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OlvatBeltTest, TheCardButtonWhileTheMenuIsOpenKeepsThePage) {
     transform("ludrin");
     tap("displaySelectLumbrel/activeButton");

@@ -277,6 +277,24 @@ TEST_P(RiserBeltTest, KeyPickedDuringTheFinishKeepsItsOwnCues) {
     EXPECT_EQ(record().itemSelect.finishSound.cueName(), "ludrinFinishSound");
 }
 
+// The reset follows the key selected when the finish cue starts, not the key
+// at the tap: a galdry weapon left in the mode text is cleared once cauldry,
+// picked during the chain, gets its finish.
+TEST_P(RiserBeltTest, CauldryPickedDuringTheFinishIsResetWhenItsFinishCueStarts) {
+    arm("galdry");  // the galdry weapon cycle: arrow
+    ASSERT_EQ(root().textCauldry, "03arrow");
+    pullTrigger();
+    wait(500);
+    pickKey("cauldry");  // the pick keeps the mode text
+    ASSERT_EQ(root().textCauldry, "03arrow");
+    markNow();
+    settle();
+    EXPECT_THAT(starts(), Contains("cauldryFinishSound@3500"));
+    EXPECT_EQ(root().textCauldry, "");
+    EXPECT_EQ(record().itemSelect.finishNameSound.cueName(), "cauldryFinishNameSound");
+    EXPECT_EQ(record().itemSelect.finishSound.cueName(), "cauldryFinishSound");
+}
+
 TEST_P(RiserBeltTest, BolgrimsFinishCueIsChosenAtTheTap) {
     arm("bolgrim");
     pullTrigger();

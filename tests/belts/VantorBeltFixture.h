@@ -33,9 +33,35 @@ protected:
         wait(settleAnimationsMs);
     }
 
+    // Fits a unit as a person does: the red base from the belt page, an
+    // add-on unit from the unit page (which ejects the key); the unit's own
+    // cue is let play out.
     void attachUnit(const std::string& unitName) {
-        belt().changeUnitDriver(unitName);
-        record().unitName = unitName;
+        struct UnitItem {
+            const char* unitName;
+            const char* opener;
+            const char* item;
+        };
+        static constexpr UnitItem items[] = {
+            {"unit_vantorred", "beltMenuButton/activeButton", "areaMenuOther/menuItem01red"},
+            {"unit_holmat", "displaySelectUnit/activeButton", "areaMenuOther/menuItemHolmatUnit"},
+            {"unit_fennick", "displaySelectUnit/activeButton", "areaMenuOther/menuItemFennickUnit"},
+            {"unit_galdry", "displaySelectUnit/activeButton", "areaMenuOther/menuItemGaldryUnit"},
+        };
+        for (const UnitItem& u : items) {
+            if (unitName != u.unitName) continue;
+            tap(u.opener);
+            tap(u.item);
+            settle();
+        }
+        ASSERT_EQ(record().unitName, unitName);
+        ASSERT_EQ(belt().getUnitExist()->symbolName(), unitName);
+    }
+    // The authorise control of the attached add-on unit.
+    void authoriseWithUnit() {
+        tap(record().unitName == "unit_holmat" ? "areaVantorDriver/areaUnit/unitDriver/authoriser/activeButtonOver"
+                                               : "areaVantorDriver/areaUnit/unitDriver/baseUnit/activeButton");
+        ASSERT_TRUE(record().isAuthorize);
     }
 
     // Selects the key and taps it up to the press step: with a plain unit
@@ -44,7 +70,7 @@ protected:
     void bringToPress(const std::string& keyId) {
         selectKeyForVantor(keyId);
         tapKey();  // scan, or the lid with an add-on unit
-        if (!record().isAuthorize) record().isAuthorize = true;
+        if (!record().isAuthorize) authoriseWithUnit();
         if (!record().itemSelect.ready) tapKey();
         tapKey();  // ready
         ASSERT_TRUE(record().isReadyHenshin);

@@ -192,8 +192,9 @@ TEST_P(VantorAddOnUnitTest, KeyTapsOnlyOpenTheLidUntilTheUnitAuthorises) {
     EXPECT_THAT(starts(), IsEmpty());
     EXPECT_FALSE(record().isReadyHenshin);
 
-    record().isAuthorize = true;  // the unit's authorise control
-    tap(keyPath());               // ready: straight to the under-slot
+    authoriseWithUnit();
+    markNow();
+    tap(keyPath());  // ready: straight to the under-slot
     EXPECT_TRUE(record().isReadyHenshin);
     EXPECT_EQ(at("areaVantorDriver/areaKeyOver")->currentFrame(), 1);
     EXPECT_EQ(at("areaVantorDriver/areaKeyUnder")->currentLabel(), "ready");
@@ -210,7 +211,7 @@ TEST_P(VantorAddOnUnitTest, KeyTapsOnlyOpenTheLidUntilTheUnitAuthorises) {
 TEST_P(VantorAddOnUnitTest, AuthorisedBeforeTheFirstTapOpensTheLidFirst) {
     attachUnit(GetParam().unit);
     selectKeyForVantor("ludrin");
-    record().isAuthorize = true;
+    authoriseWithUnit();
     markNow();
     tapKey();
     EXPECT_TRUE(record().itemSelect.ready);

@@ -479,7 +479,7 @@ TEST_P(MetalHandOffTest, StartsExactlyTheActiveBeltsMetalKey) {
     const MetalCase& c = GetParam();
     dynamic_cast<DeviceMenuClip*>(at("areaMenuOther"))->selectHenshinBelt(c.beltId);
     Clip* metal = app().findPath(c.metalKey);
-    if (!metal) GTEST_SKIP() << c.beltId << " has no metal key on screen yet";
+    ASSERT_NE(metal, nullptr) << c.beltId << " has no metal key on screen";
     runMetalButton();
     EXPECT_GT(metal->currentFrame(), metal->frameOfLabel("active") - 1);
     EXPECT_NE(metal->currentLabel(), "none");
