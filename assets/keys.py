@@ -5,7 +5,7 @@ import math
 
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import EXTRA_KEY_IDS, KEY_IDS, key_class
-from parts import GLOW, LIT, METAL
+from parts import GLOW, LIT, METAL, TOUCH, hit_area
 
 W, H = 110, 150
 TOP = -H / 2            # -75
@@ -28,9 +28,12 @@ def shared_parts(lib):
         press = 3 if f <= 4 else 1
         s.roundrect(-32, -12 + press, 64, 24, fill=shade(LIT, 0.75), radius=10, frm=f, to=f, hit=False)
         s.roundrect(-26, -8 + press, 52, 16, fill=LIT, stroke="#8a6a00", sw=2, radius=6, frm=f, to=f, hit=False)
-    # Its tap area, drawn lightly over it.
+    # Its tap area, drawn lightly over it. A finger needs more than the
+    # drawing: the area reaches up above the key, where nothing else is, and
+    # leaves the key's face below to the body.
     s = lib.symbol("keyTopButtonOver")
     s.roundrect(-40, -22, 80, 44, stroke="#e8eef8", sw=1, radius=12)
+    hit_area(s, -TOUCH / 2, 32 - TOUCH, TOUCH, TOUCH)
 
     # The taskel add-on: a small box with a button of its own.
     s = lib.symbol("keyTaskel")
@@ -63,6 +66,8 @@ def shared_parts(lib):
         s.text(-16 + push, -30, 32, 60, "M", size=22, fill="#2a3140", frm=f, to=f)
         if lit:
             s.roundrect(-22, -36, 44, 72, stroke=GLOW, sw=3, radius=8, frm=f, to=f, hit=False)
+    # It stands off the key's right edge, far enough for a tap area of its own.
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
 
 def body(lib, key_id, colour):
@@ -114,4 +119,4 @@ def key(lib, key_id):
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=0, y=LID_TOP + 40)
     elif cls == "MetalKeyClip":
-        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 14, y=10)
+        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 34, y=10)

@@ -3,7 +3,7 @@
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import CATEGORY_TEXT, MENU_PAGES
 from naming import card_item_names, menu_item_name, split_words
-from parts import DIM_TEXT, FRAME_LINE, PANEL, STAGE_H, STAGE_W, button
+from parts import DIM_TEXT, FRAME_LINE, PANEL, READABLE, STAGE_H, STAGE_W, button
 
 TILE_W, TILE_H = 150, 100
 COLUMNS = 7
@@ -30,14 +30,14 @@ def tile(lib, name, item_id, kind):
         # olvatGromwelFinal: "olvat" small, "Gromwel" large, "Final" small.
         words = split_words(item_id)
         middle = "".join(words[1:-1]) if words[-1] == "Final" else "".join(words[1:])
-        s.text(4, 4, TILE_W - 8, 22, words[0], size=16, fill=ink)
-        s.text(4, 26, TILE_W - 8, 46, middle, size=fit_size(middle, TILE_W - 12, 30), fill=ink)
+        s.text(4, 2, TILE_W - 8, 26, words[0], size=READABLE, fill=ink)
+        s.text(4, 26, TILE_W - 8, 46, middle, size=fit_size(middle, TILE_W - 12, 30, READABLE), fill=ink)
         if words[-1] == "Final":
-            s.text(4, 72, TILE_W - 8, 22, "Final", size=16, fill=ink)
+            s.text(4, 72, TILE_W - 8, 26, "Final", size=READABLE, fill=ink)
     else:
         s.rect(0, 0, 12, TILE_H, fill=shade(colour, 0.6), hit=False)   # a key-coloured edge
-        s.text(8, 18, TILE_W - 12, 50, item_id, size=fit_size(item_id, TILE_W - 20, 32), fill=ink)
-        s.text(8, 66, TILE_W - 12, 24, "authorise" if kind == "quelm" else "key", size=14,
+        s.text(8, 14, TILE_W - 12, 50, item_id, size=fit_size(item_id, TILE_W - 20, 32, READABLE), fill=ink)
+        s.text(8, 64, TILE_W - 12, 28, "authorise" if kind == "quelm" else "key", size=READABLE,
                fill=shade(ink, 0.8) if ink == "#ffffff" else "#333333")
 
 
@@ -50,7 +50,7 @@ def menu(lib):
     categories = [b for _, b, _, _ in MENU_PAGES if b]
     for i, name in enumerate(categories):
         button(lib, name, CATEGORY_TEXT[name], CATEGORY_W, CATEGORY_H, "#3b4a62", frames=2,
-               labels={"none": 1, "active": 2}, stops=[1, 2], lit=[2])
+               labels={"none": 1, "active": 2}, stops=[1, 2], lit=[2], touch=True)
         s.place(name, name, x=24 + CATEGORY_W / 2 + i * CATEGORY_STEP, y=CATEGORY_Y + CATEGORY_H / 2)
     for frame, (label, _, kind, ids) in enumerate(MENU_PAGES, start=1):
         title = {"quelm": "QUELM AUTHORISE", "olvatcard": "OLVAT CARDS"}.get(label, label.upper())
@@ -68,5 +68,5 @@ def panel(lib):
     dim.rect(0, 0, STAGE_W, STAGE_H, fill="#000000")   # takes the taps so nothing below reacts
     s.place("backdrop", "KeyMenuBackdrop", frm=2, to=2, a=0.78)
     s.place("areaBuckle", "KeyMenu", frm=2, to=2)
-    button(lib, "KeyMenuCloseButton", "CLOSE", 180, 72, "#b8343c")
+    button(lib, "KeyMenuCloseButton", "CLOSE", 180, 72, "#b8343c", touch=True)
     s.place("closeAreaBuckle", "KeyMenuCloseButton", frm=2, to=2, x=STAGE_W - 140, y=STAGE_H - 76)

@@ -16,27 +16,48 @@ ALERT = "#d9303a"
 METAL = "#a9b4c2"
 
 
-def label_box(s, x, y, w, h, text, fill, largest=28, ink=None, radius=10, stroke=None, frm=1, to=None, hit=True):
+# A control must take a tap within 22 CSS px of its centre on a phone that
+# shows the 1280 x 720 stage 390 CSS px high: 22 / (390 / 720) = 40.6 stage px.
+# Controls drawn smaller get a tap area of at least this size, centred on them.
+TOUCH = 88
+# Labels and titles at least 12 CSS px on that phone.
+READABLE = 23
+
+
+def hit_area(s, x, y, w, h, frm=1, to=None):
+    """A shape that takes taps and draws nothing: a control's tap area beyond
+    its drawing."""
+    s.rect(x, y, w, h, frm=frm, to=to, hit=True)
+
+
+def label_box(s, x, y, w, h, text, fill, largest=28, ink=None, radius=10, stroke=None, frm=1, to=None, hit=True,
+              smallest=10):
     """A filled rounded box with its text centred in it; the box takes taps
     (unless hit=False), the text never does."""
     s.roundrect(x, y, w, h, fill=fill, stroke=stroke or shade(fill, 0.55), sw=3, radius=radius,
                 frm=frm, to=to, hit=hit)
-    s.text(x + 4, y, w - 8, h, text, size=fit_size(text, w - 12, largest), fill=ink or ink_on(fill),
+    s.text(x + 4, y, w - 8, h, text, size=fit_size(text, w - 12, largest, smallest), fill=ink or ink_on(fill),
            frm=frm, to=to)
 
 
-def button(lib, name, text, w, h, fill, frames=1, cls=None, labels=None, stops=None, lit=(), lit_fill=LIT):
+def button(lib, name, text, w, h, fill, frames=1, cls=None, labels=None, stops=None, lit=(), lit_fill=LIT,
+           touch=False):
     """A button centred on its origin. Frames in `lit` draw it lit (the
-    pressed/highlighted look); the other frames draw it plain."""
+    pressed/highlighted look); the other frames draw it plain. With touch, the
+    button takes taps over at least TOUCH x TOUCH and its label is READABLE."""
     s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=stops)
     x, y = -w / 2, -h / 2
     lit = set(lit)
+    smallest = READABLE if touch else 10
     for f in range(1, frames + 1):
         if f in lit:
             s.roundrect(x - 5, y - 5, w + 10, h + 10, fill=shade(lit_fill, 0.7), radius=14, frm=f, to=f, hit=False)
-            label_box(s, x, y + 2, w, h, text, lit_fill, frm=f, to=f)
+            label_box(s, x, y + 2, w, h, text, lit_fill, frm=f, to=f, smallest=smallest)
         else:
-            label_box(s, x, y, w, h, text, fill, frm=f, to=f)
+            label_box(s, x, y, w, h, text, fill, frm=f, to=f, smallest=smallest)
+    if touch and (w < TOUCH or h < TOUCH):
+        tw, th = max(w, TOUCH), max(h, TOUCH)
+        hit_area(s, -tw / 2, -th / 2, tw, th)
     return s
 
 
@@ -50,6 +71,9 @@ def placeholder_box(lib, name, title, w, h, fill, subtitle=None, hit=False):
     return s
 
 
+PANEL_BUTTON_W, PANEL_BUTTON_H = 124, 64
+
+
 def eject_panel(lib, name, cls, title, active_text, remove_text, colour, extra_frames=()):
     """A belt's eject control: "none" (frame 1) shows activeButton, "remove"
     (frame 2) adds removeButton. extra_frames: (label, instance, text, colour)
@@ -60,13 +84,15 @@ def eject_panel(lib, name, cls, title, active_text, remove_text, colour, extra_f
     for i, (label, _, _, _) in enumerate(extra_frames):
         labels[label] = 3 + i
     s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=range(1, frames + 1))
-    s.roundrect(-124, -64, 248, 112, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-124, -62, 248, 24, title, size=18, fill=DIM_TEXT)
-    button(lib, name + "ActiveButton", active_text, 112, 64, colour)
-    button(lib, name + "RemoveButton", remove_text, 112, 64, ALERT)
-    s.place("activeButton", name + "ActiveButton", frm=1, to=frames, x=-60, y=8)
-    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=60, y=8)
+    w, h = PANEL_BUTTON_W, PANEL_BUTTON_H
+    half = w + 8   # two buttons side by side, 4 apart, 6 from the edges
+    s.roundrect(-half, -68, 2 * half, 118, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-half, -68, 2 * half, 32, title, size=READABLE + 1, fill=DIM_TEXT)
+    button(lib, name + "ActiveButton", active_text, w, h, colour, touch=True)
+    button(lib, name + "RemoveButton", remove_text, w, h, ALERT, touch=True)
+    s.place("activeButton", name + "ActiveButton", frm=1, to=frames, x=-half / 2, y=10)
+    s.place("removeButton", name + "RemoveButton", frm=2, to=2, x=half / 2, y=10)
     for i, (label, inst, text, fill) in enumerate(extra_frames):
-        button(lib, name + inst[0].upper() + inst[1:], text, 112, 64, fill)
-        s.place(inst, name + inst[0].upper() + inst[1:], frm=3 + i, to=3 + i, x=60, y=8)
+        button(lib, name + inst[0].upper() + inst[1:], text, w, h, fill, touch=True)
+        s.place(inst, name + inst[0].upper() + inst[1:], frm=3 + i, to=3 + i, x=half / 2, y=10)
     return s

@@ -3,7 +3,7 @@ placeholders of the belts still to be drawn. The weapon area is in weapons.py.""
 
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
-from parts import (ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
+from parts import (READABLE, ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
                    TEXT, button, eject_panel, label_box)
 
 BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
@@ -138,10 +138,10 @@ def notices(lib):
 
 def screen_buttons(lib):
     """The belt-menu and notice buttons at the top left of every belt screen."""
-    button(lib, "BeltMenuButtonActive", "BELTS", 140, 64, "#c8313c")
+    button(lib, "BeltMenuButtonActive", "BELTS", 140, 64, "#c8313c", touch=True)
     s = lib.symbol("BeltMenuButton", cls="BeltMenuButtonClip")
     s.place("activeButton", "BeltMenuButtonActive")
-    button(lib, "NoticeButtonActive", "?", 64, 64, "#3b4a62")
+    button(lib, "NoticeButtonActive", "?", 64, 64, "#3b4a62", touch=True)
     s = lib.symbol("NoticeButton", cls="NoticeButtonClip")
     s.place("activeButton", "NoticeButtonActive")
 
@@ -171,7 +171,7 @@ def device_menu(lib):
             y = MENU_Y + 80 + ITEM_H / 2 + row * (ITEM_H + 16)
             s.place(inst, sym, frm=frame, to=frame, x=x, y=y)
         sym = "DeviceMenu" + close[0].upper() + close[1:]
-        button(lib, sym, "CLOSE", 220, 70, "#b8343c")
+        button(lib, sym, "CLOSE", 220, 70, "#b8343c", touch=True)
         s.place(close, sym, frm=frame, to=frame, x=MENU_X + MENU_W - 150, y=MENU_Y + MENU_H - 56)
 
 
@@ -184,8 +184,8 @@ def menu_item(lib, sym, text, item_id, page):
     s.roundrect(x - 6, y - 6, ITEM_W + 12, ITEM_H + 12, fill=LIT, radius=16, frm=2, to=2, hit=False)
     label_box(s, x, y, ITEM_W, ITEM_H, text, colour, largest=34, radius=12)
     kind = {"henshinbelt": "BELT", "unit": "UNIT", "weapon": "WEAPON"}[page]
-    s.text(x + 8, y + ITEM_H - 24, 120, 20, kind, size=14, fill=shade(ink_on(colour), 0.85), align="left")
-    s.text(x + ITEM_W - 128, y + ITEM_H - 24, 120, 20, "ON NOW", size=14, fill=ink_on(colour), align="right",
+    s.text(x + 8, y + ITEM_H - 28, 120, 26, kind, size=READABLE, fill=shade(ink_on(colour), 0.85), align="left")
+    s.text(x + ITEM_W - 128, y + ITEM_H - 28, 120, 26, "ON NOW", size=READABLE, fill=ink_on(colour), align="right",
            frm=2, to=2)
 
 
@@ -224,7 +224,7 @@ def form_body(lib, body):
     s.roundrect(162, 120, 24, 86, fill=shade(colour, 0.8), radius=10, hit=False)
     s.roundrect(70, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)              # legs
     s.roundrect(118, 222, 32, 50, fill=shade(colour, 0.8), radius=10, hit=False)
-    s.text(0, FORM_H - 30, FORM_W, 26, title, size=fit_size(title, FORM_W - 16, 22), fill=TEXT)
+    s.text(0, FORM_H - 32, FORM_W, 28, title, size=fit_size(title, FORM_W - 16, 26, READABLE), fill=TEXT)
     return s.name
 
 

@@ -37,7 +37,7 @@ def belt(lib):
     s.place("animationScan", "animationScan")
     s.place("impactButton", "impactButton", x=-160, y=0)
     s.place("metalKey", "metalKey")
-    s.place("lidEject", "LidEject", x=160, y=-6)
+    s.place("lidEject", "LidEject", x=185, y=-6)   # clear of a seated key's metal button
     s.place("areaKeyOver", "VantorKeyOverSlot")
     area = lib.symbol("vantorUnitArea")
     area.place("unitDriver", "unit_vantor")
@@ -78,7 +78,7 @@ def belt_parts(lib):
     s.place("", "vantorScanGlow", frm=2, to=2)
 
     button(lib, "impactButton", "IMPACT", 124, 64, "#e0702a", frames=8,
-           labels={"none": 1, "active": 2}, stops=[1], lit=range(2, 9))
+           labels={"none": 1, "active": 2}, stops=[1], lit=range(2, 9), touch=True)
 
     # The metal plate of the thessick key: slides in (2-8), flashes (9-16).
     s = lib.symbol("metalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
@@ -94,7 +94,7 @@ def belt_parts(lib):
 
 def lid_eject(lib):
     """The lid button on the buckle's side: after the transformation it ejects the key."""
-    button(lib, "LidEjectButton", "LID", 92, 64, "#56606e")
+    button(lib, "LidEjectButton", "LID", 92, 64, "#56606e", touch=True)
     s = lib.symbol("LidEject", cls="LidEjectClip")
     s.place("lidButton", "LidEjectButton")
 
@@ -183,8 +183,9 @@ def units(lib):
             s.roundrect(-56, -78, 112, 156, fill=fill, stroke=shade(colour, 0.45), sw=4, radius=16, frm=f, to=f,
                         hit=False)
             if lit:
-                r = 8 + (f - 2) * 4
-                s.roundrect(-56 - r, -78 - r, 112 + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=20, frm=f, to=f,
+                # The ring grows a little and stays close: the unit panel stands 12 px to the right.
+                r = min(6, 2 + (f - 2))
+                s.roundrect(-56 - r, -78 - r, 112 + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=16 + r, frm=f, to=f,
                             hit=False)
         s.text(-56, -76, 112, 38, title, size=fit_size(title, 104, 24), fill=ink_on(colour))
         if has_base:

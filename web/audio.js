@@ -207,9 +207,14 @@ export class AudioEngine {
     }
   }
 
+  // Kept per sound: the decode picker asks for every sound each time.
   estimatedBytes(s) {
+    if (s.estimateOf === s.bytes && s.estimateMs === s.durationMs) return s.estimate;
     const rate = s.bytes ? mp3SampleRate(s.bytes) || this.ctx.sampleRate : this.ctx.sampleRate;
-    return Math.ceil((s.durationMs / 1000) * rate) * 4;
+    s.estimate = Math.ceil((s.durationMs / 1000) * rate) * 4;
+    s.estimateOf = s.bytes;
+    s.estimateMs = s.durationMs;
+    return s.estimate;
   }
 
   pickDecode() {
@@ -318,13 +323,14 @@ export class AudioEngine {
 
   // --- playback ------------------------------------------------------------
 
-  start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line) {
+  // Starts a cue now, or at its predecessor's end; returns the play.
+  start(handle, index, startMs, repeatCount, chainEndSec, chainFrom) {
     const s = this.sounds[index];
-    if (!s) return;
+    if (!s) return null;
     s.lastUsed = performance.now();
     ++this.stats.plays;
     const play = {
-      handle, s, startMs, repeatCount, line, askedAt: performance.now(),
+      handle, s, startMs, repeatCount, line: null, gapMs: null, askedAt: performance.now(),
       chainEnd: chainEndSec >= 0 ? chainEndSec : -1,
       pred: chainEndSec >= 0 ? this.delivering : null,
       src: null, endAt: 0, state: 'waiting',
@@ -332,7 +338,7 @@ export class AudioEngine {
     this.active.set(handle, play);
     if (s.buffer || s.failed) {
       this.schedule(play);
-      return;
+      return play;
     }
     // Asked for before it was ready: decode it first, ahead of everything else.
     ++this.stats.late;
@@ -341,6 +347,7 @@ export class AudioEngine {
     s.waiters.push(play);
     if (!s.bytes && !s.fetching) this.fetchNext();
     this.decodeNext();
+    return play;
   }
 
   schedule(play) {
@@ -352,6 +359,7 @@ export class AudioEngine {
       when = Math.max(play.chainEnd, now);
       const gap = (when - play.chainEnd) * 1000;
       this.stats.gaps.push(gap);
+      play.gapMs = gap;
       if (play.line) play.line.gap = gap;
     }
     const times = Math.max(1, play.repeatCount);

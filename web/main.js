@@ -29,10 +29,10 @@ function showProblem(text) {
   box.querySelector('.text').textContent = text;
 }
 
-async function fetchText(url, what) {
+async function fetchBytes(url, what) {
   const r = await fetch(url);
   if (!r.ok) throw new Error(`${what}: HTTP ${r.status}`);
-  return r.text();
+  return new Uint8Array(await r.arrayBuffer());
 }
 
 async function loadSettings() {
@@ -50,6 +50,15 @@ async function loadSettings() {
   return { bannerUnitId: typeof settings.bannerUnitId === 'string' ? settings.bannerUnitId : '', probeUrl };
 }
 
+// The safe-area insets of the screen in CSS px (notches, rounded corners).
+function safeAreas() {
+  const probe = el('safeArea');
+  if (!probe) return { top: 0, right: 0, bottom: 0, left: 0 };
+  const cs = getComputedStyle(probe);
+  const px = (v) => parseFloat(v) || 0;
+  return { top: px(cs.paddingTop), right: px(cs.paddingRight), bottom: px(cs.paddingBottom), left: px(cs.paddingLeft) };
+}
+
 function registerServiceWorker() {
   if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
@@ -59,15 +68,25 @@ async function boot() {
   // The host's parts exist once the library is read; the module, which only
   // calls them after that, loads meanwhile.
   let audio = null, trace = null, probe = null, banner = null;
+  // Plays started whose trace line the module has not written yet, in start order.
+  const unlinked = [];
   const host = {
+    // The cue's start call comes first; its trace line follows once the
+    // event is handled (traceStart).
     soundStart(handle, index, startMs, repeatCount, chainEndSec, chainFrom, t, tapDelayMs) {
-      const s = audio.sounds[index];
-      const line = trace.add(t, `start ${s ? s.cue : `#${index}`} loops=${repeatCount}`);
-      if (tapDelayMs >= 0) {
-        line.tap = tapDelayMs;
-        audio.stats.tapDelays.push(tapDelayMs);
+      const play = audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom);
+      if (tapDelayMs >= 0) audio.stats.tapDelays.push(tapDelayMs);
+      unlinked.push({ play, tapDelayMs });
+    },
+    traceStart(t, body) {
+      const line = trace.add(t, body);
+      const started = unlinked.shift();
+      if (!started) return;
+      if (started.tapDelayMs >= 0) line.tap = started.tapDelayMs;
+      if (started.play) {
+        started.play.line = line;
+        if (started.play.gapMs !== null) line.gap = started.play.gapMs;
       }
-      audio.start(handle, index, startMs, repeatCount, chainEndSec, chainFrom, line);
     },
     soundStop(handle) { audio.stop(handle); },
     soundSilenceTails() { audio.silenceTails(); },
@@ -78,49 +97,31 @@ async function boot() {
     adsInitialise() { return banner.initialise(); },
     adsShowBanner(width, height, unitId) { return banner.show(width, height, unitId); },
   };
+  // The drawing worker starts first, so that it is ready by the time the
+  // library is read.
+  const canvas = el('stage');
+  const tracePanel = el('trace');
+  const stage = new Stage(canvas, {
+    onWarning: (text) => console.warn(`beltsim: ${text}`),
+    useWorker: params.get('draw') !== 'page',
+  });
+  stage.onDrawn = (count) => {
+    if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+  };
   const modulePromise = createBeltsim({ host }).then((m) => {
     marks.moduleReadyMs = performance.now();
     return m;
   });
   modulePromise.catch(() => {});  // reported where it is awaited
-  const [settings, manifestText] = await Promise.all([
+  const manifestUrl = new URL('manifest.json', libraryUrl);
+  const [settings, manifestBytes] = await Promise.all([
     loadSettings(),
-    fetchText(new URL('manifest.json', libraryUrl), 'library/manifest.json'),
+    fetchBytes(manifestUrl, 'library/manifest.json'),
   ]);
   marks.manifestLoadedMs = performance.now();
-  const manifest = JSON.parse(manifestText);
+  stage.sendLibrary(manifestBytes);
 
-  const canvas = el('stage');
-  const tracePanel = el('trace');
-  const stage = new Stage(canvas, manifest);
-  trace = new Trace(tracePanel, el('captions'));
-  if (traceMode) tracePanel.hidden = false;
-
-  let mod = null;
-  let t0 = performance.now();
-  const now = () => performance.now() - t0;
-
-  audio = new AudioEngine({
-    sounds: manifest.sounds || [],
-    baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
-    lookaheadMs: Number(params.get('lookahead') || 80),
-    onComplete: (handle, endSec) => mod._beltsim_soundComplete(handle, endSec, now()),
-    // A cue that can't be fetched or decoded plays from now on as one the library lacks.
-    onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
-    onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
-    onStarted: (play) => {
-      trace.caption(play.s.cue);
-      if (play.line && play.line.gap !== null) trace.pendingGap = true;
-    },
-  });
-  probe = new Probe((id, result) => {
-    mod._beltsim_httpOutcome(id, result, now());
-  });
-  banner = new Banner(el('banner'));
-
-  mod = await modulePromise;
-
+  let mod = await modulePromise;
   const withStrings = (strings, fn) => {
     const ptrs = strings.map((s) => {
       const n = mod.lengthBytesUTF8(s) + 1;
@@ -132,8 +133,54 @@ async function boot() {
   };
   const clipState = (path) => withStrings([path], (p) => JSON.parse(mod.UTF8ToString(mod._beltsim_clipState(p))));
 
-  const loaded = withStrings([manifestText, JSON.stringify(settings)], (m, s) => mod._beltsim_load(m, s, framesMode ? 1 : 0));
+  // The library is read as soon as the module and the manifest are both
+  // there; the manifest's bytes go in as they came, with a terminating zero.
+  const manifestPtr = mod._malloc(manifestBytes.length + 1);
+  mod.HEAPU8.set(manifestBytes, manifestPtr);
+  mod.HEAPU8[manifestPtr + manifestBytes.length] = 0;
+  const loaded = withStrings([JSON.stringify(settings)], (s) => mod._beltsim_load(manifestPtr, s, framesMode ? 1 : 0));
+  mod._free(manifestPtr);
   marks.libraryReadMs = performance.now();
+
+  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
+  stage.setManifest(manifest);
+  trace = new Trace(tracePanel, el('captions'));
+  if (traceMode) tracePanel.hidden = false;
+
+  let t0 = performance.now();
+  // Animation frames are asked for only while something can change (see frame).
+  let frameRequested = false, frame = null, wakeTimer = 0;
+  const requestFrame = () => {
+    if (frameRequested || !frame) return;
+    frameRequested = true;
+    clearTimeout(wakeTimer);
+    requestAnimationFrame(frame);
+  };
+  const now = () => performance.now() - t0;
+
+  audio = new AudioEngine({
+    sounds: manifest.sounds || [],
+    baseUrl: libraryUrl,
+    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
+    lookaheadMs: Number(params.get('lookahead') || 80),
+    onComplete: (handle, endSec) => {
+      mod._beltsim_soundComplete(handle, endSec, now());
+      requestFrame();
+    },
+    // A cue that can't be fetched or decoded plays from now on as one the library lacks.
+    onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
+    onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
+    onStarted: (play) => {
+      trace.caption(play.s.cue);
+      if (play.line && play.line.gap !== null) trace.pendingGap = true;
+    },
+  });
+  audio.onDecoded = () => requestFrame();
+  probe = new Probe((id, result) => {
+    mod._beltsim_httpOutcome(id, result, now());
+    requestFrame();
+  });
+  banner = new Banner(el('banner'));
   if (!loaded) {
     showProblem('The sound and picture library could not be read.');
     return;
@@ -144,6 +191,8 @@ async function boot() {
     return;
   }
   marks.startedMs = performance.now();
+  // The library's check against the code only warns; it waits until the app runs.
+  setTimeout(() => mod._beltsim_validate(), 1000);
 
   // Which cues to hold decoded follows what is on screen.
   let demandKey = '';
@@ -192,17 +241,43 @@ async function boot() {
       marks.tapCanSoundMs = Math.max(marks.splashReadyMs, marks.neededDecodedMs);
   };
 
-  // Taps: every pointer that goes down is a tap (multi-touch included).
+  // Taps: every pointer that goes down is a tap (multi-touch included). The
+  // handler does only what the tap's cue needs; what follows from it (which
+  // cues to hold decoded) waits for the next frame.
+  let demandStale = false;
+  let wantFullscreen = false;
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     audio.unlock();
     const p = stage.toStage(e.clientX, e.clientY);
     if (!p) return;
     if (ui.holdsTap(e, p)) return;
+    const before = mod._beltsim_rootFrame();
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
-    refreshDemand();
+    demandStale = true;
+    requestFrame();
+    if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = true;
     ui.tapped();
   }, { passive: false });
+  // The play tap takes the screen: fullscreen and landscape where the browser
+  // allows it. A touch grants that only when it ends, so it is asked for then.
+  const takeScreen = () => {
+    if (!wantFullscreen) return;
+    wantFullscreen = false;
+    const root = document.documentElement;
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    const lock = () => {
+      try {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+      } catch (e) { /* not offered here */ }
+    };
+    try {
+      const r = request && !document.fullscreenElement ? request.call(root, { navigationUI: 'hide' }) : null;
+      if (r && r.then) r.then(lock, lock);
+      else lock();
+    } catch (e) { /* refused */ }
+  };
+  document.addEventListener('pointerup', takeScreen, { capture: true, passive: true });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const type of ['pointerup', 'touchend', 'keydown'])
     document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
@@ -211,19 +286,24 @@ async function boot() {
     if (document.hidden) mod._beltsim_stopAll(now());
     audio.setHidden(document.hidden);
     mod._beltsim_advance(now());
+    requestFrame();
   });
 
   const layout = () => {
     const wide = window.innerWidth >= 700;
-    stage.reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
-    tracePanel.style.width = stage.reserveRight ? `${stage.reserveRight}px` : '';
+    const reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
+    const safe = safeAreas();
+    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) };
+    tracePanel.style.width = reserveRight ? `${reserveRight}px` : '';
     tracePanel.classList.toggle('overlay', traceMode && !wide);
     stage.resize();
     const r = stage.stageRect();
     el('captions').style.left = `${r.left + r.width / 2}px`;
+    requestFrame();
   };
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
+  document.addEventListener('fullscreenchange', layout);
   layout();
 
   const captionsToggle = el('captionsToggle');
@@ -234,31 +314,59 @@ async function boot() {
   const ui = installSettings({
     audio,
     stopAll: () => mod._beltsim_stopAll(now()),
-    setReducedMotion: (on) => { mod._beltsim_setReducedMotion(on ? 1 : 0); stage.dirty = true; },
+    setReducedMotion: (on) => { mod._beltsim_setReducedMotion(on ? 1 : 0); stage.dirty = true; requestFrame(); },
     hitPath: (x, y) => mod.UTF8ToString(mod._beltsim_hitPath(x, y)),
-    tap: (x, y) => { mod._beltsim_tap(x, y, now(), performance.now()); refreshDemand(); },
+    tap: (x, y) => { mod._beltsim_tap(x, y, now(), performance.now()); demandStale = true; requestFrame(); },
     setCaptions,
   });
   captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
   if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
+  // Each animation frame does only what changed: the display list is built
+  // only after the app handled something, and the audio engine, which keeps
+  // its own timers, is polled a few times a second as a safety net. A frame
+  // that does little leaves the main thread free for the next tap.
   let lastHash = -1;
-  const frame = () => {
+  let drawnActivity = -1, demandActivity = -1;
+  let lastPoll = 0;
+  frame = () => {
+    frameRequested = false;
     mod._beltsim_advance(now());
-    audio.poll();
-    if (performance.now() - lastDemand > 200) refreshDemand();
-    const count = mod._beltsim_buildDisplayList();
-    const hash = mod._beltsim_displayHash();
-    if (hash !== lastHash || stage.dirty) {
-      stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
-      lastHash = hash;
-      if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+    const activity = mod._beltsim_activity();
+    const t = performance.now();
+    if (t - lastPoll > 100) {
+      lastPoll = t;
+      audio.poll();
+    }
+    if (demandStale || (activity !== demandActivity && t - lastDemand > 500)) {
+      demandStale = false;
+      demandActivity = activity;
+      refreshDemand();
+    }
+    if (activity !== drawnActivity || stage.dirty) {
+      drawnActivity = activity;
+      const count = mod._beltsim_buildDisplayList();
+      const hash = mod._beltsim_displayHash();
+      if (hash !== lastHash || stage.dirty) {
+        stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, count);
+        lastHash = hash;
+      }
     }
     trace.render();
     checkReady();
-    requestAnimationFrame(frame);
+    // Frames go on while the app has an event due within about a frame (its
+    // animations tick at the library's frame rate), while the start screen
+    // waits to be ready, or while the trace panel shows; otherwise the page
+    // sleeps until the next event is due, or until a tap or a completion.
+    // An event due later than the next frame or two waits on a timer, so
+    // that 30 fps animations cost 30 frames a second, not 60.
+    const next = mod._beltsim_nextEvent();
+    const dueIn = next >= 0 ? next - now() : Infinity;
+    if (stage.dirty || demandStale || dueIn < 20 || traceMode) requestFrame();
+    else if (marks.tapCanSoundMs === null) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 100));
+    else if (dueIn < Infinity) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 2 ** 30));
   };
-  requestAnimationFrame(frame);
+  requestFrame();
   // Animation frames stop while the page is hidden; the probe and the
   // completions go on.
   setInterval(() => {
@@ -272,36 +380,41 @@ async function boot() {
     ...marks,
     missing: mod.UTF8ToString(mod._beltsim_missing()).split('\n').filter(Boolean),
   });
-  window.beltsim = { stats };
-  if (traceMode) {
-    Object.assign(window.beltsim, {
-      now: () => now(),
-      lines: () => trace.all(),
-      audio,
-      settings: ui.settings,
-      packReady: () => ui.packReady,
-      // What the last frame drew: symbol name and frame of each entry.
-      drawn: () => {
-        const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
-        return Array.from({ length: n }, (_, i) => ({
-          symbol: stage.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
-        }));
-      },
-      clip: (path) => clipState(path),
-      // The centre of the clip at path in page coordinates, or null when it is not visible.
-      locate: (path) => {
-        const out = mod._malloc(16);
-        try {
-          const r = withStrings([path], (p) => mod._beltsim_tapPoint(p, out));
-          if (!r) return null;
-          return stage.toPage(mod.HEAPF64[out >> 3], mod.HEAPF64[(out >> 3) + 1]);
-        } finally {
-          mod._free(out);
-        }
-      },
-      setCaptions,
-    });
-  }
+  // Read-only views of the app for tests and benchmarks; cheap until called.
+  window.beltsim = {
+    stats,
+    now: () => now(),
+    lines: () => trace.all(),
+    audio,
+    settings: ui.settings,
+    packReady: () => ui.packReady,
+    // What the last frame drew: symbol name and frame of each entry.
+    drawn: () => {
+      const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
+      return Array.from({ length: n }, (_, i) => ({
+        symbol: manifest.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
+      }));
+    },
+    clip: (path) => clipState(path),
+    // The centre of the clip at path in page coordinates, or null when it is not visible.
+    locate: (path) => {
+      const out = mod._malloc(16);
+      try {
+        const r = withStrings([path], (p) => mod._beltsim_tapPoint(p, out));
+        if (!r) return null;
+        return stage.toPage(mod.HEAPF64[out >> 3], mod.HEAPF64[(out >> 3) + 1]);
+      } finally {
+        mod._free(out);
+      }
+    },
+    stageRect: () => stage.stageRect(),
+    // Whether a tap at a page point would reach the clip at path.
+    reaches: (path, x, y) => {
+      const p = stage.toStage(x, y);
+      return Boolean(p) && withStrings([path], (q) => mod._beltsim_reaches(q, p.x, p.y)) === 1;
+    },
+    setCaptions,
+  };
 }
 
 boot().catch((err) => {

@@ -1,78 +1,76 @@
-// Canvas 2D drawing of the display list, and the mapping between page and
-// stage coordinates. The stage keeps its aspect ratio and is letterboxed into
-// the area it is given, at the device pixel ratio.
+// The stage on the page: the mapping between page and stage coordinates and
+// the drawing of the display list the C++ side writes each frame. The stage
+// keeps its aspect ratio and takes the largest size that fits the area it is
+// given, at the device pixel ratio. Drawing happens in a worker that owns the
+// canvas (draw-worker.js), or here where a canvas can't be handed over.
 
-const fieldsPerEntry = 15;  // DisplayList::fieldsPerEntry
-
-function parseColour(text) {
-  if (typeof text !== 'string' || text === '') return null;
-  let m = /^#([0-9a-f]{6})([0-9a-f]{2})?$/i.exec(text);
-  if (m) {
-    const v = parseInt(m[1], 16);
-    return { r: v >> 16, g: (v >> 8) & 255, b: v & 255, a: m[2] ? parseInt(m[2], 16) / 255 : 1, css: text };
-  }
-  m = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/i.exec(text);
-  if (m) {
-    const [r, g, b] = [m[1], m[2], m[3]].map((h) => parseInt(h + h, 16));
-    return { r, g, b, a: 1, css: text };
-  }
-  return { r: 0, g: 0, b: 0, a: 1, css: text, named: true };
-}
+import { Painter, fieldsPerEntry, prepareSymbols } from './painter.js';
 
 function num(v, fallback) {
   return typeof v === 'number' && Number.isFinite(v) ? v : fallback;
 }
 
-// The drawing of each symbol, with the same defaults the C++ library applies.
-function prepareSymbols(manifest) {
-  return (manifest.symbols || []).map((s) => {
-    const frames = Math.max(1, Math.trunc(num(s.frames, 1)));
-    const shapes = (s.shapes || []).filter((d) => d && typeof d === 'object').map((d) => ({
-      kind: typeof d.kind === 'string' ? d.kind : 'rect',
-      from: Math.trunc(num(d.from, 1)),
-      to: Math.trunc(num(d.to, frames)),
-      x: num(d.x, 0), y: num(d.y, 0), w: num(d.w, 0), h: num(d.h, 0),
-      radius: num(d.radius, 0),
-      fill: parseColour(d.fill),
-      stroke: parseColour(d.stroke),
-      strokeWidth: num(d.strokeWidth, 0),
-      text: typeof d.text === 'string' ? d.text : '',
-      size: num(d.size, 16),
-      align: typeof d.align === 'string' ? d.align : 'center',
-      points: Array.isArray(d.points) ? d.points.filter((p) => Array.isArray(p) && p.length === 2) : [],
-    }));
-    return { name: s.name, shapes };
-  });
-}
-
-function channel(v, mul, off) {
-  const c = v * mul + off;
-  return c < 0 ? 0 : c > 255 ? 255 : Math.round(c);
-}
-
 export class Stage {
-  constructor(canvas, manifest) {
+  // The stage's size and drawings come later, from the library (sendLibrary,
+  // then setManifest); the worker starts loading at once.
+  constructor(canvas, { onWarning = () => {}, useWorker = true } = {}) {
     this.canvas = canvas;
-    this.ctx = canvas.getContext('2d', { alpha: false });
-    this.width = num(manifest.stage && manifest.stage.width, 1280);
-    this.height = num(manifest.stage && manifest.stage.height, 720);
-    this.symbols = prepareSymbols(manifest);
-    this.reserveRight = 0;  // page px kept free at the right (the trace panel)
+    this.width = 1280;
+    this.height = 720;
+    this.inset = { top: 0, right: 0, bottom: 0, left: 0 };  // page px kept free (safe areas, the trace panel)
     this.dirty = true;
+    this.onDrawn = null;
+    this.worker = null;
+    this.painter = null;
+    if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
+      try {
+        const offscreen = canvas.transferControlToOffscreen();
+        this.worker = new Worker(new URL('draw-worker.js', import.meta.url), { type: 'module' });
+        this.worker.onmessage = (e) => {
+          if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
+          else if (e.data.type === 'warning') onWarning(e.data.text);
+        };
+        this.worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
+        this.worker.postMessage({ type: 'init', canvas: offscreen }, [offscreen]);
+      } catch (e) {
+        onWarning(`drawing on the page (${e.message})`);
+        this.worker = null;
+      }
+    }
     this.resize();
   }
 
-  // Recomputes the letterbox from the canvas's size on the page.
+  // The manifest as it was loaded: the worker reads its drawings from a copy.
+  sendLibrary(manifestBytes) {
+    if (this.worker) {
+      const copy = manifestBytes.slice();
+      this.worker.postMessage({ type: 'library', bytes: copy.buffer }, [copy.buffer]);
+    }
+  }
+
+  setManifest(manifest) {
+    this.width = num(manifest.stage && manifest.stage.width, 1280);
+    this.height = num(manifest.stage && manifest.stage.height, 720);
+    if (!this.worker) this.painter = new Painter(this.canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
+    this.resize();
+  }
+
+  // Recomputes the fit from the canvas's size on the page.
   resize() {
     const rect = this.canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
     const cssW = Math.max(1, rect.width), cssH = Math.max(1, rect.height);
-    this.canvas.width = Math.round(cssW * dpr);
-    this.canvas.height = Math.round(cssH * dpr);
-    const availW = Math.max(1, cssW - this.reserveRight);
-    this.scale = Math.min(availW / this.width, cssH / this.height);
-    this.offsetX = (availW - this.width * this.scale) / 2;
-    this.offsetY = (cssH - this.height * this.scale) / 2;
+    this.deviceWidth = Math.round(cssW * dpr);
+    this.deviceHeight = Math.round(cssH * dpr);
+    if (!this.worker) {
+      this.canvas.width = this.deviceWidth;
+      this.canvas.height = this.deviceHeight;
+    }
+    const { top, right, bottom, left } = this.inset;
+    const availW = Math.max(1, cssW - left - right), availH = Math.max(1, cssH - top - bottom);
+    this.scale = Math.min(availW / this.width, availH / this.height);
+    this.offsetX = left + (availW - this.width * this.scale) / 2;
+    this.offsetY = top + (availH - this.height * this.scale) / 2;
     this.pageLeft = rect.left;
     this.pageTop = rect.top;
     this.dpr = dpr;
@@ -98,84 +96,19 @@ export class Stage {
   }
 
   draw(heap, offset, count) {
-    const ctx = this.ctx;
-    const k = this.scale * this.dpr, ox = this.offsetX * this.dpr, oy = this.offsetY * this.dpr;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(ox, oy, this.width * k, this.height * k);
-    ctx.clip();
-    ctx.fillStyle = '#1b1f2b';
-    ctx.fillRect(ox, oy, this.width * k, this.height * k);
-    for (let i = 0; i < count; ++i) {
-      const e = offset + i * fieldsPerEntry;
-      const sym = this.symbols[heap[e]];
-      if (!sym) continue;
-      const frame = heap[e + 1];
-      ctx.setTransform(k * heap[e + 2], k * heap[e + 3], k * heap[e + 4], k * heap[e + 5],
-        k * heap[e + 6] + ox, k * heap[e + 7] + oy);
-      const alpha = heap[e + 8];
-      const tint = heap[e + 9] !== 1 || heap[e + 10] !== 1 || heap[e + 11] !== 1 ||
-        heap[e + 12] !== 0 || heap[e + 13] !== 0 || heap[e + 14] !== 0;
-      const colour = (c) => {
-        if (!c) return null;
-        if (!tint || c.named) return c.css;
-        return `rgba(${channel(c.r, heap[e + 9], heap[e + 12])},${channel(c.g, heap[e + 10], heap[e + 13])},` +
-          `${channel(c.b, heap[e + 11], heap[e + 14])},${c.a})`;
-      };
-      for (const s of sym.shapes) {
-        if (frame < s.from || frame > s.to) continue;
-        ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
-        this.drawShape(s, colour(s.fill), colour(s.stroke));
-      }
-    }
-    ctx.restore();
+    const view = {
+      width: this.deviceWidth, height: this.deviceHeight, k: this.scale * this.dpr,
+      ox: this.offsetX * this.dpr, oy: this.offsetY * this.dpr, stageWidth: this.width, stageHeight: this.height,
+    };
     this.dirty = false;
-  }
-
-  drawShape(s, fill, stroke) {
-    const ctx = this.ctx;
-    if (s.kind === 'text') {
-      if (!s.text) return;
-      ctx.font = `bold ${s.size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
-      ctx.textBaseline = 'middle';
-      ctx.textAlign = s.align === 'left' ? 'left' : s.align === 'right' ? 'right' : 'center';
-      const x = s.align === 'left' ? s.x : s.align === 'right' ? s.x + s.w : s.x + s.w / 2;
-      ctx.fillStyle = fill || '#ffffff';
-      ctx.fillText(s.text, x, s.y + s.h / 2);
+    if (this.worker) {
+      // Single precision is plenty for drawing, and half the bytes to send.
+      const list = new Float32Array(heap.subarray(offset, offset + count * fieldsPerEntry));
+      this.worker.postMessage({ type: 'draw', list, count, view }, [list.buffer]);
       return;
     }
-    ctx.beginPath();
-    if (s.kind === 'ellipse') {
-      if (s.w <= 0 || s.h <= 0) return;
-      ctx.ellipse(s.x + s.w / 2, s.y + s.h / 2, s.w / 2, s.h / 2, 0, 0, Math.PI * 2);
-    } else if (s.kind === 'polygon') {
-      if (s.points.length < 2) return;
-      ctx.moveTo(s.points[0][0], s.points[0][1]);
-      for (let i = 1; i < s.points.length; ++i) ctx.lineTo(s.points[i][0], s.points[i][1]);
-      ctx.closePath();
-    } else if (s.kind === 'roundrect' && s.radius > 0) {
-      const r = Math.min(s.radius, Math.abs(s.w) / 2, Math.abs(s.h) / 2);
-      ctx.moveTo(s.x + r, s.y);
-      ctx.arcTo(s.x + s.w, s.y, s.x + s.w, s.y + s.h, r);
-      ctx.arcTo(s.x + s.w, s.y + s.h, s.x, s.y + s.h, r);
-      ctx.arcTo(s.x, s.y + s.h, s.x, s.y, r);
-      ctx.arcTo(s.x, s.y, s.x + s.w, s.y, r);
-      ctx.closePath();
-    } else {
-      ctx.rect(s.x, s.y, s.w, s.h);
-    }
-    if (fill) {
-      ctx.fillStyle = fill;
-      ctx.fill();
-    }
-    if (stroke && s.strokeWidth > 0) {
-      ctx.strokeStyle = stroke;
-      ctx.lineWidth = s.strokeWidth;
-      ctx.stroke();
-    }
+    if (!this.painter) return;
+    this.painter.draw(heap, offset, count, view);
+    if (this.onDrawn) this.onDrawn(count);
   }
 }

@@ -4,17 +4,6 @@
 
 set(BELTSIM_WEB_APP_DIR ${CMAKE_BINARY_DIR}/app CACHE PATH "Where the assembled web app goes")
 
-# nlohmann json is header-only; give the compiler a directory that holds only
-# it, never all of the host's /usr/include.
-find_path(BELTSIM_NLOHMANN_PARENT nlohmann/json.hpp PATHS /usr/include /usr/local/include
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT BELTSIM_NLOHMANN_PARENT)
-  message(FATAL_ERROR "nlohmann/json.hpp not found (apt-get install nlohmann-json3-dev)")
-endif()
-set(BELTSIM_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${BELTSIM_JSON_INCLUDE})
-file(CREATE_LINK ${BELTSIM_NLOHMANN_PARENT}/nlohmann ${BELTSIM_JSON_INCLUDE}/nlohmann SYMBOLIC)
-
 file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 # The program's entry points (the C API the page calls) live with the other
 # programs in tools/, so the runtime knows nothing of the root.
@@ -23,8 +12,10 @@ list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/main.cpp)
 # The system sources register their behaviour classes with static registrars,
 # so they are linked as objects, never from an archive.
 add_executable(beltsim_web ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES})
-target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${BELTSIM_JSON_INCLUDE})
-target_compile_options(beltsim_web PRIVATE -fno-exceptions -Wall -Wno-unused-parameter -Wno-missing-field-initializers)
+target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Size first: the download is what a phone waits for; -Oz costs no
+# measurable time on the tap path.
+target_compile_options(beltsim_web PRIVATE -Oz -flto -fno-exceptions -Wall -Wno-unused-parameter -Wno-missing-field-initializers)
 set_target_properties(beltsim_web PROPERTIES
   OUTPUT_NAME beltsim
   SUFFIX .js
@@ -34,6 +25,8 @@ if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
 target_link_options(beltsim_web PRIVATE
+  -Oz
+  -flto
   -fno-exceptions
   --no-entry
   -sMODULARIZE=1
@@ -50,15 +43,19 @@ target_link_options(beltsim_web PRIVATE
 # The page files beside the module. sw.js gets a version stamp from the
 # content of the app, so a new build replaces the cached one.
 file(GLOB BELTSIM_WEB_PAGE_FILES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css
+  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
   ${CMAKE_SOURCE_DIR}/web/*.json ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+file(GLOB BELTSIM_WEB_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
 file(GLOB BELTSIM_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+find_program(BELTSIM_PYTHON NAMES python3 REQUIRED)
 add_custom_command(
   OUTPUT ${BELTSIM_WEB_APP_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BELTSIM_WEB_APP_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_APP_DIR}
+  # The scripts without their comments and indentation (web/strip.py).
+  COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_APP_DIR} ${BELTSIM_WEB_SCRIPTS}
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_ICONS} ${BELTSIM_WEB_APP_DIR}/icons
-  DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_ICONS}
+  DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_SCRIPTS} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_ICONS}
   COMMENT "Copying the page files"
   VERBATIM)
 add_custom_target(beltsim_web_page ALL DEPENDS ${BELTSIM_WEB_APP_DIR}/index.html)
@@ -70,3 +67,9 @@ add_custom_target(beltsim_web_stamp ALL
 
 # The fuzz driver for Node (the determinism check), built only on request.
 include(${CMAKE_SOURCE_DIR}/tools/fuzz/node.cmake OPTIONAL)
+
+# What a phone downloads, against its budget: printed by every web build.
+add_custom_target(beltsim_web_size ALL
+  COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${BELTSIM_WEB_APP_DIR} -P ${CMAKE_SOURCE_DIR}/web/size.cmake
+  DEPENDS beltsim_web_stamp
+  VERBATIM)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "platform/Callback.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ class Clip;
 // source the library generator speaks from.
 struct BehaviourInfo {
     std::string className;
-    std::function<std::unique_ptr<Clip>()> factory;
+    Callback<std::unique_ptr<Clip>()> factory;
     std::vector<std::string> children;
     std::vector<std::string> labels;
     std::vector<std::string> cues;
@@ -62,7 +63,7 @@ struct BehaviourRegistrar {
 // Registers one class under a library class name with a factory of its own,
 // for classes that serve several symbols with a parameter (a variant table row).
 struct FactoryRegistrar {
-    FactoryRegistrar(BehaviourInfo info, std::function<std::unique_ptr<Clip>()> factory) {
+    FactoryRegistrar(BehaviourInfo info, Callback<std::unique_ptr<Clip>()> factory) {
         info.factory = std::move(factory);
         Behaviours::instance().add(std::move(info));
     }

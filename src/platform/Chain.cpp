@@ -25,11 +25,11 @@ Chain& Chain::play(CueSource cue, Repeat repeat) { return append({Step::Kind::pl
 
 Chain& Chain::with(CueSource cue, Repeat repeat) { return append({Step::Kind::with, std::move(cue), repeat, {}}); }
 
-Chain& Chain::then(std::function<void()> action) {
+Chain& Chain::then(Callback<void()> action) {
     return append({Step::Kind::action, SoundAsset{}, Repeat::once(), std::move(action)});
 }
 
-Chain& Chain::onStart(std::function<void(const SoundHandle&)> listener) {
+Chain& Chain::onStart(Callback<void(const SoundHandle&)> listener) {
     state_->started = std::move(listener);
     return *this;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include "platform/ClipRef.h"
 #include "platform/Sound.h"
 
-#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -22,7 +23,7 @@ public:
 
 private:
     SoundAsset fixed_;
-    std::function<SoundAsset()> getter_;
+    Callback<SoundAsset()> getter_;
 };
 
 // A flat cue chain: chain(this).play(a).with(c).play(w).then([&]{ ... }).
@@ -38,10 +39,10 @@ public:
     explicit Chain(const Clip* owner);
     Chain& play(CueSource cue, Repeat repeat = Repeat::once());
     Chain& with(CueSource cue, Repeat repeat = Repeat::once());
-    Chain& then(std::function<void()> action);
+    Chain& then(Callback<void()> action);
     // Hears of every cue this chain starts from here on (a weapon that keeps
     // the handles it started, to stop only those). Set it before the steps.
-    Chain& onStart(std::function<void(const SoundHandle&)> listener);
+    Chain& onStart(Callback<void(const SoundHandle&)> listener);
     // The handle of the last cue started so far, empty if none.
     SoundHandle lastHandle() const;
     // Told of every step a chain runs after waiting on a cue, with its owner,
@@ -54,12 +55,12 @@ private:
         enum class Kind { play, with, action } kind;
         CueSource cue;
         Repeat repeat;
-        std::function<void()> action;
+        Callback<void()> action;
     };
     struct State {
         ClipRef owner;
         std::vector<Step> steps;
-        std::function<void(const SoundHandle&)> started;
+        Callback<void(const SoundHandle&)> started;
         std::size_t next = 0;
         bool waiting = false;
         bool dead = false;

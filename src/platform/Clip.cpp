@@ -179,7 +179,7 @@ void Clip::play() {
 
 void Clip::stop() { playing_ = false; }
 
-void Clip::addFrameScript(int frame, std::function<void()> action) {
+void Clip::addFrameScript(int frame, Callback<void()> action) {
     frameScripts_[frame].push_back(std::move(action));
 }
 

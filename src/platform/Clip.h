@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include "platform/ClipRef.h"
 #include "platform/Geometry.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ struct TapEvent {
     ClipRef target;
 };
 
-using TapHandler = std::function<void(const TapEvent&)>;
+using TapHandler = Callback<void(const TapEvent&)>;
 
 enum class TapScope { self, subtree };
 
@@ -78,7 +79,7 @@ public:
     void gotoAndPlay(std::string_view label);
     void play();
     void stop();
-    void addFrameScript(int frame, std::function<void()> action);
+    void addFrameScript(int frame, Callback<void()> action);
 
     // Tree.
     Clip* parent() const { return parent_; }
@@ -160,7 +161,7 @@ private:
     int placement_ = -1;  // index of the placement that created it, -1 when added by code
     int frame_ = 1;
     bool playing_ = false;
-    std::map<int, std::vector<std::function<void()>>> frameScripts_;
+    std::map<int, std::vector<Callback<void()>>> frameScripts_;
     std::vector<std::pair<int, TapHandler>> tapHandlers_;
     int nextTapId_ = 1;
     bool visible_ = true;

@@ -6,7 +6,7 @@
 
 namespace beltsim {
 
-EventId EventLoop::post(double atMs, std::function<void()> fn) {
+EventId EventLoop::post(double atMs, Callback<void()> fn) {
     if (!(atMs >= now_)) atMs = now_;  // also catches NaN
     EventId id = nextId_++;
     heap_.push_back({atMs, id, std::move(fn)});
@@ -39,7 +39,7 @@ double EventLoop::nextTime() const {
     return next;
 }
 
-void EventLoop::armTick(std::uint64_t k, int rate, std::function<void()> fn) {
+void EventLoop::armTick(std::uint64_t k, int rate, Callback<void()> fn) {
     tickArmed_ = true;
     tick_ = k;
     tickRate_ = rate > 0 ? rate : 30;
@@ -107,7 +107,7 @@ void EventLoop::runUntil(double t) {
     if (t > now_) now_ = t;
 }
 
-Timers::TimerId Timers::delay(double ms, std::function<void()> fn) {
+Timers::TimerId Timers::delay(double ms, Callback<void()> fn) {
     TimerId id = nextId_++;
     delays_[id] = loop_.postAfter(ms, [this, id, fn = std::move(fn)] {
         delays_.erase(id);
@@ -116,7 +116,7 @@ Timers::TimerId Timers::delay(double ms, std::function<void()> fn) {
     return id;
 }
 
-Timers::TimerId Timers::interval(double ms, std::function<void()> fn) {
+Timers::TimerId Timers::interval(double ms, Callback<void()> fn) {
     TimerId id = nextId_++;
     intervals_[id] = Interval{ms, std::move(fn), 0};
     schedule(id, loop_.now() + ms);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,14 +23,14 @@ using EventId = std::uint64_t;
 class EventLoop {
 public:
     double now() const { return now_; }
-    EventId post(double atMs, std::function<void()> fn);
+    EventId post(double atMs, Callback<void()> fn);
     // Arms tick k of a clock running at rate ticks a second (one tick is armed
     // at a time; arming again replaces it).
-    void armTick(std::uint64_t k, int rate, std::function<void()> fn);
+    void armTick(std::uint64_t k, int rate, Callback<void()> fn);
     // The first tick strictly after time t at this rate.
     static std::uint64_t tickAfter(double t, int rate);
     static double tickTime(std::uint64_t k, int rate);
-    EventId postAfter(double delayMs, std::function<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
+    EventId postAfter(double delayMs, Callback<void()> fn) { return post(now_ + delayMs, std::move(fn)); }
     // Drops a posted event; an id already delivered or dropped is ignored.
     void cancel(EventId id);
     // Delivers every event due up to and including t, then sets now to t.
@@ -51,7 +52,7 @@ private:
     struct Event {
         double at;
         EventId id;
-        std::function<void()> fn;
+        Callback<void()> fn;
     };
     struct Later {
         bool operator()(const Event& a, const Event& b) const {
@@ -69,7 +70,7 @@ private:
     bool tickArmed_ = false;
     std::uint64_t tick_ = 0;
     int tickRate_ = 30;
-    std::function<void()> tickFn_;
+    Callback<void()> tickFn_;
     EventId nextId_ = 1;
     double now_ = 0;
     std::size_t delivered_ = 0;
@@ -80,15 +81,15 @@ class Timers {
 public:
     explicit Timers(EventLoop& loop) : loop_(loop) {}
     using TimerId = std::uint64_t;
-    TimerId delay(double ms, std::function<void()> fn);
-    TimerId interval(double ms, std::function<void()> fn);
+    TimerId delay(double ms, Callback<void()> fn);
+    TimerId interval(double ms, Callback<void()> fn);
     void cancel(TimerId id);
 
 private:
     void schedule(TimerId id, double at);
     struct Interval {
         double period;
-        std::function<void()> fn;
+        Callback<void()> fn;
         EventId pending;
     };
     EventLoop& loop_;

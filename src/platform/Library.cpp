@@ -2,16 +2,12 @@
 
 #include "platform/Behaviours.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/JsonReader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <cstdio>
 
 namespace beltsim {
-
-using nlohmann::json;
 
 Rect Shape::bounds() const {
     if (kind == "polygon" && !points.empty()) {
@@ -29,37 +25,102 @@ Rect Shape::bounds() const {
 
 namespace {
 
-double num(const json& j, const char* key, double fallback) {
-    auto it = j.find(key);
-    return (it != j.end() && it->is_number()) ? it->get<double>() : fallback;
-}
-
-int integer(const json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return fallback;
-    // Frame numbers beyond any timeline are clamped: converting them to int
-    // as they stand is undefined.
-    double v = it->get<double>();
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
-
-std::string text(const json& j, const char* key, const std::string& fallback = {}) {
-    auto it = j.find(key);
-    return (it != j.end() && it->is_string()) ? it->get<std::string>() : fallback;
-}
-
-bool flag(const json& j, const char* key, bool fallback) {
-    auto it = j.find(key);
-    return (it != j.end() && it->is_boolean()) ? it->get<bool>() : fallback;
-}
-
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Frame numbers beyond any timeline are clamped: converting them to int as
+// they stand is undefined.
+int whole(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
+Keyframe readKeyframe(JsonReader& in, int defaultFrame) {
+    Keyframe k{defaultFrame};
+    in.object([&](std::string_view key) {
+        if (key == "f") k.frame = whole(in.number(defaultFrame));
+        else if (key == "x") k.x = in.number(0);
+        else if (key == "y") k.y = in.number(0);
+        else if (key == "sx") k.scaleX = in.number(1);
+        else if (key == "sy") k.scaleY = in.number(1);
+        else if (key == "r") k.rotation = in.number(0);
+        else if (key == "a") k.alpha = in.number(1);
+        else in.skip();
+    });
+    return k;
+}
+
+// A placement's own pose fields; used when it has no "keys".
+void readPose(Keyframe& k, std::string_view key, JsonReader& in) {
+    if (key == "x") k.x = in.number(0);
+    else if (key == "y") k.y = in.number(0);
+    else if (key == "sx") k.scaleX = in.number(1);
+    else if (key == "sy") k.scaleY = in.number(1);
+    else if (key == "r") k.rotation = in.number(0);
+    else if (key == "a") k.alpha = in.number(1);
+    else in.skip();
+}
+
+// Frame spans default to the whole timeline, which is known only once the
+// symbol's "frames" is read; -1 marks "not given".
+constexpr int unset = -1;
+
+Placement readPlacement(JsonReader& in) {
+    Placement p;
+    p.from = p.to = unset;
+    Keyframe pose;
+    bool keyed = false;
+    in.object([&](std::string_view key) {
+        if (key == "name") p.name = in.text();
+        else if (key == "symbol") p.symbol = in.text();
+        else if (key == "from") p.from = whole(in.number(1));
+        else if (key == "to") p.to = whole(in.number(unset));
+        else if (key == "visible") p.visible = in.flag(true);
+        else if (key == "keys") keyed = in.array([&] {
+            if (in.peek() == JsonReader::Kind::object) p.keyframes.push_back(readKeyframe(in, unset));
+            else in.skip();
+        });
+        else readPose(pose, key, in);
+    });
+    if (!keyed) p.keyframes.push_back(pose), p.keyframes.back().frame = unset;
+    return p;
+}
+
+// Only what hit tests and bounds need: the drawing itself is the page's.
+Shape readShape(JsonReader& in) {
+    Shape sh;
+    sh.from = sh.to = unset;
+    sh.kind = "rect";
+    in.object([&](std::string_view key) {
+        if (key == "kind") sh.kind = in.text("rect");
+        else if (key == "from") sh.from = whole(in.number(1));
+        else if (key == "to") sh.to = whole(in.number(unset));
+        else if (key == "x") sh.x = in.number(0);
+        else if (key == "y") sh.y = in.number(0);
+        else if (key == "w") sh.w = in.number(0);
+        else if (key == "h") sh.h = in.number(0);
+        else if (key == "hit") sh.hit = in.flag(true);
+        else if (key == "points") in.array([&] {
+            Point pt;
+            int n = 0;
+            bool numbers = true;
+            in.array([&] {
+                bool isNumber = in.peek() == JsonReader::Kind::number;
+                double v = in.number(0);
+                numbers = numbers && isNumber;
+                if (n == 0) pt.x = v;
+                else if (n == 1) pt.y = v;
+                ++n;
+            });
+            if (n == 2 && numbers) sh.points.push_back(pt);
+        });
+        else in.skip();
+    });
+    return sh;
 }
 
 }  // namespace
@@ -78,133 +139,130 @@ std::unique_ptr<Library> Library::load(const std::string& dir, std::vector<std::
 
 std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::string_view settingsJson,
                                         std::vector<std::string>& errors) {
-    json j = json::parse(manifestJson.begin(), manifestJson.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto lib = std::make_unique<Library>();
+    std::vector<std::string> found;  // problems of the symbols, reported once the text is known to be JSON
+    bool haveSymbols = false;
+    JsonReader in(manifestJson);
+    bool isObject = in.object([&](std::string_view key) {
+        if (key == "frameRate") {
+            lib->frameRate_ = in.number(30);
+        } else if (key == "stage") {
+            in.object([&](std::string_view k) {
+                if (k == "width") lib->stageWidth_ = in.number(1280);
+                else if (k == "height") lib->stageHeight_ = in.number(720);
+                else in.skip();
+            });
+        } else if (key == "root") {
+            lib->rootSymbol_ = in.text("SimulatorRoot");
+        } else if (key == "symbols") {
+            haveSymbols = in.array([&] {
+                if (in.peek() != JsonReader::Kind::object) {
+                    in.skip();
+                    found.push_back("manifest.json: a symbol without a name");
+                    return;
+                }
+                SymbolDef def;
+                std::vector<std::pair<std::string, bool>> labels;  // names of labels without a frame number
+                in.object([&](std::string_view k) {
+                    if (k == "name") def.name = in.text();
+                    else if (k == "class") def.className = in.text();
+                    else if (k == "frames") def.frames = std::max(1, whole(in.number(1)));
+                    else if (k == "labels") in.object([&](std::string_view label) {
+                        if (in.peek() == JsonReader::Kind::number) def.labels[std::string(label)] = whole(in.number(1));
+                        else in.skip(), labels.emplace_back(label, false);
+                    });
+                    else if (k == "stops") in.array([&] {
+                        if (in.peek() == JsonReader::Kind::number) def.stopFrames.push_back(whole(in.number(1)));
+                        else in.skip();
+                    });
+                    else if (k == "children") in.array([&] {
+                        if (in.peek() == JsonReader::Kind::object) def.placements.push_back(readPlacement(in));
+                        else in.skip();
+                    });
+                    else if (k == "shapes") in.array([&] {
+                        if (in.peek() == JsonReader::Kind::object) def.shapes.push_back(readShape(in));
+                        else in.skip();
+                    });
+                    else in.skip();
+                });
+                if (def.name.empty()) {
+                    found.push_back("manifest.json: a symbol without a name");
+                    return;
+                }
+                for (const auto& [label, _] : labels)
+                    found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
+                // Spans and keyframes not given default to the whole timeline and its start.
+                std::vector<Placement> placed;
+                placed.reserve(def.placements.size());
+                for (Placement& p : def.placements) {
+                    if (p.from == unset) p.from = 1;
+                    if (p.to == unset) p.to = def.frames;
+                    for (Keyframe& kf : p.keyframes)
+                        if (kf.frame == unset) kf.frame = p.from;
+                    if (p.symbol.empty())
+                        found.push_back("symbol " + def.name + ": child " + p.name + " names no symbol");
+                    else
+                        placed.push_back(std::move(p));
+                }
+                def.placements = std::move(placed);
+                for (Shape& sh : def.shapes) {
+                    if (sh.from == unset) sh.from = 1;
+                    if (sh.to == unset) sh.to = def.frames;
+                }
+                if (lib->symbolIndex_.count(def.name)) {
+                    found.push_back("symbol " + def.name + " is defined twice");
+                    return;
+                }
+                def.index = lib->symbols_.size();
+                lib->symbolIndex_[def.name] = def.index;
+                lib->symbols_.push_back(std::move(def));
+            });
+        } else if (key == "sounds") {
+            in.array([&] {
+                if (in.peek() != JsonReader::Kind::object) return in.skip();
+                SoundDef def;
+                in.object([&](std::string_view k) {
+                    if (k == "name") def.name = in.text();
+                    else if (k == "file") def.file = in.text();
+                    else if (k == "durationMs") def.durationMs = in.number(0);
+                    else in.skip();
+                });
+                if (def.name.empty()) return;
+                constexpr std::string_view suffix = "Class";
+                def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
+                              ? def.name.substr(0, def.name.size() - suffix.size())
+                              : def.name;
+                if (def.durationMs <= 0) {
+                    found.push_back("sound " + def.name + " has no duration");
+                    def.durationMs = 1;
+                }
+                def.index = lib->sounds_.size();
+                lib->soundIndex_[def.name] = def.index;
+                lib->sounds_.push_back(std::move(def));
+            });
+        } else {
+            in.skip();
+        }
+    });
+    if (!isObject || !in.finished()) {
         errors.push_back("manifest.json is not valid JSON");
         return nullptr;
     }
-    auto lib = std::make_unique<Library>();
-    lib->frameRate_ = num(j, "frameRate", 30);
-    if (auto st = j.find("stage"); st != j.end() && st->is_object()) {
-        lib->stageWidth_ = num(*st, "width", 1280);
-        lib->stageHeight_ = num(*st, "height", 720);
-    }
-    lib->rootSymbol_ = text(j, "root", "SimulatorRoot");
-
-    auto syms = j.find("symbols");
-    if (syms == j.end() || !syms->is_array()) {
+    errors.insert(errors.end(), found.begin(), found.end());
+    if (!haveSymbols) {
         errors.push_back("manifest.json has no symbols array");
         return nullptr;
     }
-    for (const json& s : *syms) {
-        if (!s.is_object() || text(s, "name").empty()) {
-            errors.push_back("manifest.json: a symbol without a name");
-            continue;
-        }
-        SymbolDef def;
-        def.name = text(s, "name");
-        def.className = text(s, "class");
-        def.frames = std::max(1, integer(s, "frames", 1));
-        if (auto labels = s.find("labels"); labels != s.end() && labels->is_object()) {
-            for (auto it = labels->begin(); it != labels->end(); ++it) {
-                if (it.value().is_number())
-                    def.labels[it.key()] = static_cast<int>(std::clamp(it.value().get<double>(), -1e9, 1e9));
-                else errors.push_back("symbol " + def.name + ": label " + it.key() + " has no frame number");
-            }
-        }
-        if (auto stops = s.find("stops"); stops != s.end() && stops->is_array()) {
-            for (const json& f : *stops)
-                if (f.is_number()) def.stopFrames.push_back(static_cast<int>(std::clamp(f.get<double>(), -1e9, 1e9)));
-        }
-        if (auto children = s.find("children"); children != s.end() && children->is_array()) {
-            for (const json& c : *children) {
-                if (!c.is_object()) continue;
-                Placement p;
-                p.name = text(c, "name");
-                p.symbol = text(c, "symbol");
-                p.from = integer(c, "from", 1);
-                p.to = integer(c, "to", def.frames);
-                p.visible = flag(c, "visible", true);
-                if (auto keys = c.find("keys"); keys != c.end() && keys->is_array()) {
-                    for (const json& k : *keys) {
-                        if (!k.is_object()) continue;
-                        p.keyframes.push_back({integer(k, "f", p.from), num(k, "x", 0), num(k, "y", 0), num(k, "sx", 1),
-                                               num(k, "sy", 1), num(k, "r", 0), num(k, "a", 1)});
-                    }
-                } else {
-                    p.keyframes.push_back({p.from, num(c, "x", 0), num(c, "y", 0), num(c, "sx", 1), num(c, "sy", 1),
-                                           num(c, "r", 0), num(c, "a", 1)});
-                }
-                if (p.symbol.empty())
-                    errors.push_back("symbol " + def.name + ": child " + p.name + " names no symbol");
-                else
-                    def.placements.push_back(std::move(p));
-            }
-        }
-        if (auto shapes = s.find("shapes"); shapes != s.end() && shapes->is_array()) {
-            for (const json& d : *shapes) {
-                if (!d.is_object()) continue;
-                Shape sh;
-                sh.kind = text(d, "kind", "rect");
-                sh.from = integer(d, "from", 1);
-                sh.to = integer(d, "to", def.frames);
-                sh.x = num(d, "x", 0);
-                sh.y = num(d, "y", 0);
-                sh.w = num(d, "w", 0);
-                sh.h = num(d, "h", 0);
-                sh.radius = num(d, "radius", 0);
-                sh.fill = text(d, "fill");
-                sh.stroke = text(d, "stroke");
-                sh.strokeWidth = num(d, "strokeWidth", 0);
-                sh.text = text(d, "text");
-                sh.fontSize = num(d, "size", 16);
-                sh.align = text(d, "align", "center");
-                sh.hit = flag(d, "hit", true);
-                if (auto pts = d.find("points"); pts != d.end() && pts->is_array()) {
-                    for (const json& pt : *pts)
-                        if (pt.is_array() && pt.size() == 2 && pt[0].is_number() && pt[1].is_number())
-                            sh.points.push_back({pt[0].get<double>(), pt[1].get<double>()});
-                }
-                def.shapes.push_back(std::move(sh));
-            }
-        }
-        if (lib->symbolIndex_.count(def.name)) {
-            errors.push_back("symbol " + def.name + " is defined twice");
-            continue;
-        }
-        def.index = lib->symbols_.size();
-        lib->symbolIndex_[def.name] = def.index;
-        lib->symbols_.push_back(std::move(def));
-    }
 
-    if (auto sounds = j.find("sounds"); sounds != j.end() && sounds->is_array()) {
-        for (const json& s : *sounds) {
-            if (!s.is_object() || text(s, "name").empty()) continue;
-            SoundDef def;
-            def.name = text(s, "name");
-            constexpr std::string_view suffix = "Class";
-            def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
-                          ? def.name.substr(0, def.name.size() - suffix.size())
-                          : def.name;
-            def.file = text(s, "file");
-            def.durationMs = num(s, "durationMs", 0);
-            if (def.durationMs <= 0) {
-                errors.push_back("sound " + def.name + " has no duration");
-                def.durationMs = 1;
-            }
-            def.index = lib->sounds_.size();
-            lib->soundIndex_[def.name] = def.index;
-            lib->sounds_.push_back(std::move(def));
-        }
-    }
-
-    json settings = json::parse(settingsJson.begin(), settingsJson.end(), nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        errors.push_back("settings.json is not valid JSON");
-    } else {
-        lib->settings_.bannerUnitId = text(settings, "bannerUnitId");
-        lib->settings_.probeUrl = text(settings, "probeUrl");
-    }
+    JsonReader settings(settingsJson);
+    Settings values;
+    bool settingsObject = settings.object([&](std::string_view key) {
+        if (key == "bannerUnitId") values.bannerUnitId = settings.text();
+        else if (key == "probeUrl") values.probeUrl = settings.text();
+        else settings.skip();
+    });
+    if (!settingsObject || !settings.finished()) errors.push_back("settings.json is not valid JSON");
+    else lib->settings_ = std::move(values);
     return lib;
 }
 

@@ -27,16 +27,12 @@ struct Placement {
     bool spans(int frame) const { return frame >= from && frame <= to; }
 };
 
-// One element of a drawing, shown on a span of frames.
+// One element of a drawing, shown on a span of frames. The library keeps
+// what taps and bounds need; colours and text are drawn by the page alone.
 struct Shape {
     std::string kind;  // "rect", "roundrect", "ellipse", "text", "polygon"
     int from = 1, to = 1;
-    double x = 0, y = 0, w = 0, h = 0, radius = 0;
-    std::string fill, stroke;
-    double strokeWidth = 0;
-    std::string text;
-    double fontSize = 16;
-    std::string align = "center";
+    double x = 0, y = 0, w = 0, h = 0;
     std::vector<Point> points;
     bool hit = true;  // part of the tap area
     bool spans(int frame) const { return frame >= from && frame <= to; }

@@ -8,7 +8,7 @@ void HttpLoader::load(const HttpRequest& request) {
     if (backend_) backend_->load(outstanding_, request.url);
 }
 
-void HttpLoader::listen(HttpOutcome outcome, std::function<void()> fn) {
+void HttpLoader::listen(HttpOutcome outcome, Callback<void()> fn) {
     switch (outcome) {
         case HttpOutcome::complete: onComplete_ = std::move(fn); break;
         case HttpOutcome::ioError: onIoError_ = std::move(fn); break;
@@ -21,7 +21,7 @@ void HttpLoader::unlisten(HttpOutcome outcome) { listen(outcome, nullptr); }
 void HttpLoader::deliver(std::uint64_t requestId, HttpOutcome outcome) {
     if (requestId != outstanding_) return;  // abandoned by a later load
     outstanding_ = 0;
-    std::function<void()> fn;
+    Callback<void()> fn;
     switch (outcome) {
         case HttpOutcome::complete: fn = onComplete_; break;
         case HttpOutcome::ioError: fn = onIoError_; break;

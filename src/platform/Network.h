@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace beltsim {
@@ -28,7 +29,7 @@ class HttpLoader {
 public:
     void setBackend(HttpBackend* backend) { backend_ = backend; }
     void load(const HttpRequest& request);
-    void listen(HttpOutcome outcome, std::function<void()> fn);
+    void listen(HttpOutcome outcome, Callback<void()> fn);
     void unlisten(HttpOutcome outcome);
     void deliver(std::uint64_t requestId, HttpOutcome outcome);
     std::uint64_t outstanding() const { return outstanding_; }
@@ -37,7 +38,7 @@ private:
     HttpBackend* backend_ = nullptr;
     std::uint64_t nextId_ = 1;
     std::uint64_t outstanding_ = 0;
-    std::function<void()> onComplete_, onIoError_, onSecurityError_;
+    Callback<void()> onComplete_, onIoError_, onSecurityError_;
 };
 
 enum class BannerCorner { topRight };

@@ -32,7 +32,7 @@ void SoundHandle::stop() const {
         service_->stopEntry(index_);
 }
 
-bool SoundHandle::onComplete(std::function<void()> fn) const {
+bool SoundHandle::onComplete(Callback<void()> fn) const {
     if (!service_) return false;
     auto* e = service_->entry(index_, generation_);
     if (!e || e->state != SoundService::Entry::State::playing) return false;

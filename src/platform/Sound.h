@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Callback.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -29,7 +31,7 @@ public:
     void stop() const;
     // Runs fn when this handle completes. Returns false when it never can
     // (empty, already stopped or ended).
-    bool onComplete(std::function<void()> fn) const;
+    bool onComplete(Callback<void()> fn) const;
     const std::string& cueName() const;
     std::uint32_t id() const { return index_; }
 
@@ -117,7 +119,7 @@ private:
         std::uint32_t generation = 0;
         const SoundDef* def = nullptr;
         enum class State { idle, playing, stopped, ended } state = State::idle;
-        std::vector<std::function<void()>> completions;
+        std::vector<Callback<void()>> completions;
         std::uint64_t startSeq = 0;
     };
     Entry* entry(std::uint32_t index, std::uint32_t generation);

@@ -94,29 +94,18 @@ describe('start screen', () => {
     await page.close();
   });
 
-  it('shows the house banner at the top-right corner when a unit identifier is set', async () => {
-    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
-    await waitForApp(page, () => window.beltsim.lines().some((l) => / banner /.test(l)));
-    const box = await page.locator('#banner').boundingBox();
-    assert.ok(box, 'the banner slot is shown');
-    assert.equal(Math.round(box.width), 320);
-    assert.equal(Math.round(box.height), 50);
-    assert.equal(Math.round(box.x + box.width), 1280);
-    assert.equal(Math.round(box.y), 0);
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
-
-  it('shows no banner and works the same without a unit identifier', async () => {
-    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: '', probeUrl: '' }));
+  it('shows the house banner at the top-right corner when the settings name a unit', async () => {
+    const settings = writeTempFile('settings.json', JSON.stringify({ bannerUnitId: 'house-unit', probeUrl: '' }));
     const own = await startServer(['--settings', settings]);
     try {
       const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
-      await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
-      assert.equal(await page.locator('#banner').isVisible(), false);
-      await tap(page, 'playButton');
-      await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
-      assert.ok(!(await lines(page)).some((l) => / banner /.test(l)));
+      await waitForApp(page, () => window.beltsim.lines().some((l) => / banner /.test(l)));
+      const box = await page.locator('#banner').boundingBox();
+      assert.ok(box, 'the banner slot is shown');
+      assert.equal(Math.round(box.width), 320);
+      assert.equal(Math.round(box.height), 50);
+      assert.equal(Math.round(box.x + box.width), 1280);
+      assert.equal(Math.round(box.y), 0);
       assert.deepEqual(errors, []);
       await page.close();
     } finally {
@@ -124,16 +113,58 @@ describe('start screen', () => {
     }
   });
 
-  it('letterboxes the stage on a phone held upright, and taps still reach their clips', async () => {
-    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`, { viewport: { width: 390, height: 844 } });
+  it('ships with no banner unit, and shows no banner while working the same', async () => {
+    const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
     await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
-    const p = await page.evaluate(() => window.beltsim.locate('playButton'));
-    assert.ok(p.x > 0 && p.x < 390 && p.y > 0 && p.y < 844);
-    await screenshot(page, '04-portrait-splash');
+    assert.equal(await page.locator('#banner').isVisible(), false);
     await tap(page, 'playButton');
     await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    assert.ok(!(await lines(page)).some((l) => / banner /.test(l)));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('asks to turn a phone held upright, and fills the screen once it is turned', async () => {
+    const { page, errors } = await openPage(browser.context, server.url, { viewport: { width: 390, height: 844 } });
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    const turn = page.locator('#turn');
+    assert.ok(await turn.isVisible(), 'the turn screen shows in portrait');
+    assert.match(await turn.innerText(), /Turn your phone/);
+    const box = await turn.boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 390, 844], 'it covers the whole screen');
+    await screenshot(page, '04-portrait-turn');
+
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(200);
+    assert.equal(await turn.isVisible(), false, 'turned: the stage shows');
+    // The stage keeps its 16:9 and takes the largest size that fits: the whole height, centred.
+    const r = await page.evaluate(() => window.beltsim.stageRect());
+    assert.equal(r.height, 390);
+    assert.ok(Math.abs(r.width - 390 * 16 / 9) < 0.01, `width ${r.width}`);
+    assert.ok(Math.abs(r.left - (844 - r.width) / 2) < 0.01, `left ${r.left}`);
+    const splash = await clip(page, 'playButton');
+    assert.ok(splash.shown);
+    // The play tap takes the screen: fullscreen, then the landscape lock.
+    await page.evaluate(() => {
+      window.screenCalls = [];
+      const request = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (...args) {
+        window.screenCalls.push('fullscreen');
+        return request.apply(this, args);
+      };
+      if (screen.orientation) {
+        screen.orientation.lock = (o) => {
+          window.screenCalls.push(`lock ${o}`);
+          return Promise.reject(new Error('not here'));
+        };
+      }
+    });
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await waitForApp(page, () => window.screenCalls.length === 2);
+    assert.deepEqual(await page.evaluate(() => window.screenCalls), ['fullscreen', 'lock landscape']);
     await page.waitForTimeout(300);
-    await screenshot(page, '05-portrait-main');
+    await screenshot(page, '05-landscape-main');
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -280,6 +311,104 @@ describe('offline', () => {
       await browser.context.setOffline(false);
     }
     assert.deepEqual(errors.filter((e) => !/probe|ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
+    await page.close();
+  });
+});
+
+describe('on a phone held sideways', () => {
+  // 844 x 390 CSS px shows the stage 390 px high. Every control must take a
+  // tap within 22 CSS px of its centre, to the left, right, up or down.
+  const reach = 22;
+
+  // The points of a clip that miss it (or, for `anyOf`, all of those clips).
+  async function misses(page, path, anyOf = [path]) {
+    return page.evaluate(({ path, anyOf, reach }) => {
+      const c = window.beltsim.clip(path);
+      if (!c || !c.shown) return [`${path} is not on screen`];
+      const r = window.beltsim.stageRect();
+      const k = r.width / 1280;
+      const cx = r.left + (c.x + c.w / 2) * k, cy = r.top + (c.y + c.h / 2) * k;
+      const out = [];
+      for (const [name, dx, dy] of [['centre', 0, 0], ['left', -reach, 0], ['right', reach, 0], ['up', 0, -reach], ['down', 0, reach]])
+        if (!anyOf.some((p) => window.beltsim.reaches(p, cx + dx, cy + dy))) out.push(`${path}: ${name}`);
+      return out;
+    }, { path, anyOf, reach });
+  }
+
+  it('gives every control a tap area of 44 CSS px', { timeout: 120000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
+    const problems = [];
+    const check = async (path, anyOf) => problems.push(...await misses(page, path, anyOf));
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    await check('playButton');
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await page.waitForTimeout(300);
+    for (const p of ['displaySelectLumbrel/activeButton', 'displaySelectUnit/activeButton',
+      'displaySelectWeapon/activeButton', 'areaVantorDriver/impactButton', 'areaVantorDriver/lidEject/lidButton',
+      'beltMenuButton/activeButton', 'noticeButton/activeButton'])
+      await check(p);
+
+    // The device menu's three pages: every item and the close button.
+    for (const [opener, close] of [['beltMenuButton/activeButton', 'buttonDriverClose'],
+      ['displaySelectUnit/activeButton', 'buttonClose'], ['displaySelectWeapon/activeButton', 'buttonWeaponClose']]) {
+      await tap(page, opener);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuOther').label !== 'none');
+      await page.waitForTimeout(200);
+      const items = (await clip(page, 'areaMenuOther')).names.filter((n) => n.startsWith('menuItem'));
+      assert.ok(items.length >= 3, `${opener} opens a page of items: ${items}`);
+      for (const item of items) await check(`areaMenuOther/${item}`);
+      await check(`areaMenuOther/${close}`);
+      await tap(page, `areaMenuOther/${close}`);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuOther').label === 'none');
+    }
+
+    // A key in its slot, above the belt and then lowered into it; thessick has a metal button too.
+    const key = (slot) => `areaVantorDriver/${slot}/areaTembrilkey/ridecard`;
+    const keyParts = async (slot, extra = []) => {
+      const face = [`${key(slot)}/baseTembril`, `${key(slot)}/areaLid`];
+      await check(face[0], face);
+      await check(`${key(slot)}/activeButtonOver`);
+      for (const part of extra) await check(`${key(slot)}/${part}`);
+    };
+    for (const [item, page_, extra] of [['menuItemLudrin', 'menuSelectMain', []], ['menuItemThessick', 'menuSelectSuper', ['metalButton']]]) {
+      await tap(page, 'displaySelectLumbrel/activeButton');
+      await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+      await tap(page, `areaMenuList/areaBuckle/${page_}`);
+      await page.waitForTimeout(300);
+      await tap(page, `areaMenuList/areaBuckle/${item}`);
+      await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'none');
+      await page.waitForTimeout(500);
+      await keyParts('areaKeyOver', extra);
+      await check('displaySelectLumbrel/removeButton');
+      for (let i = 0; i < 3; ++i) {
+        await tap(page, `${key('areaKeyOver')}/baseTembril`);
+        await page.waitForTimeout(1500);
+      }
+      await waitForApp(page, (p) => window.beltsim.clip(p) && window.beltsim.clip(p).shown, `${key('areaKeyUnder')}/baseTembril`);
+      await keyParts('areaKeyUnder', extra);
+      await tap(page, 'displaySelectLumbrel/removeButton');
+      await page.waitForTimeout(800);
+    }
+
+    // The key menu: its category buttons, every item of every page, its close button.
+    await tap(page, 'displaySelectLumbrel/activeButton');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+    await page.waitForTimeout(300);
+    await screenshot(page, '14-phone-key-menu');
+    const categories = (await clip(page, 'areaMenuList/areaBuckle')).names.filter((n) => n.startsWith('menuSelect'));
+    assert.ok(categories.length >= 5, `the menu has its category buttons: ${categories}`);
+    for (const c of categories) {
+      await check(`areaMenuList/areaBuckle/${c}`);
+      await tap(page, `areaMenuList/areaBuckle/${c}`);
+      await page.waitForTimeout(250);
+      const items = (await clip(page, 'areaMenuList/areaBuckle')).names.filter((n) => n.startsWith('menuItem'));
+      assert.ok(items.length > 0, `page ${c} has items`);
+      for (const item of items) await check(`areaMenuList/areaBuckle/${item}`);
+    }
+    await check('areaMenuList/closeAreaBuckle');
+    assert.deepEqual(problems, []);
+    assert.deepEqual(errors, []);
     await page.close();
   });
 });

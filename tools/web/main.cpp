@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <string>
 
 using beltsim::WebApp;
@@ -50,10 +51,14 @@ std::string childNames(const beltsim::Clip& c) {
     return out;
 }
 
+// Three decimals, written without printf (which would pull the whole of
+// the C library's float formatting into the module).
 std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
+    long long thousandths = std::llround(v * 1000);
+    std::string sign = thousandths < 0 ? "-" : "";
+    unsigned long long a = static_cast<unsigned long long>(thousandths < 0 ? -thousandths : thousandths);
+    std::string frac = std::to_string(a % 1000);
+    return sign + std::to_string(a / 1000) + "." + std::string(3 - frac.size(), '0') + frac;
 }
 
 }  // namespace
@@ -64,9 +69,18 @@ EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings
     return web().load(manifest, settings, frames != 0) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE void beltsim_validate() { web().validate(); }
+
 EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
 
+// The root's current frame (1: the start screen), 0 before start.
+EMSCRIPTEN_KEEPALIVE int beltsim_rootFrame() {
+    return web().app() && web().app()->root() ? web().app()->root()->currentFrame() : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void beltsim_advance(double nowMs) { web().advance(nowMs); }
+
+EMSCRIPTEN_KEEPALIVE double beltsim_activity() { return web().activity(); }
 
 EMSCRIPTEN_KEEPALIVE double beltsim_nextEvent() { return web().nextEventTime(); }
 
@@ -168,6 +182,17 @@ EMSCRIPTEN_KEEPALIVE int beltsim_tapPoint(const char* path, double* out) {
         }
     out[0] = centre.x, out[1] = centre.y;
     return 2;  // shown, but covered or insensitive
+}
+
+// 1 when a tap at the stage point would reach the clip at path (or one of
+// its children), else 0.
+EMSCRIPTEN_KEEPALIVE int beltsim_reaches(const char* path, double x, double y) {
+    beltsim::App* app = web().app();
+    beltsim::Clip* c = app ? app->findPath(path) : nullptr;
+    if (!c) return 0;
+    for (beltsim::Clip* hit = app->hitTest(beltsim::Point{x, y}); hit; hit = hit->parent())
+        if (hit == c) return 1;
+    return 0;
 }
 
 // Names the code asked for that the library lacks, one a line.

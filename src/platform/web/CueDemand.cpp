@@ -76,9 +76,36 @@ void CueDemand::placementsOn(const SymbolDef& def, int frame, std::vector<int>& 
             }
 }
 
+// What the demand depends on: the symbols in the tree, the root's frame and
+// the extra cues. While it stays the same the last answer stands.
+std::uint64_t CueDemand::signature(const Clip* root, const std::vector<int>& extraNeeded) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<std::uint64_t>(root->currentFrame()));
+    for (int s : extraNeeded) mix(static_cast<std::uint64_t>(s) + 7);
+    stack_.clear();
+    stack_.push_back(root);
+    while (!stack_.empty()) {
+        const Clip* c = stack_.back();
+        stack_.pop_back();
+        mix(c->symbol() ? c->symbol()->index + 1 : 0);
+        for (const auto& ch : c->children()) stack_.push_back(ch.get());
+        mix(0xffff);  // the end of a clip's children keeps the shape of the tree
+    }
+    return h;
+}
+
 void CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
+    if (!root || !root->symbol()) {
+        data_.clear();
+        hasSignature_ = false;
+        return;
+    }
+    std::uint64_t sig = signature(root, extraNeeded);
+    if (hasSignature_ && sig == signature_) return;
+    signature_ = sig;
+    hasSignature_ = true;
     data_.clear();
-    if (!root || !root->symbol()) return;
     std::vector<int> needed = shared_;
     needed.insert(needed.end(), extraNeeded.begin(), extraNeeded.end());
     const SymbolDef& rootDef = *root->symbol();

@@ -36,6 +36,7 @@ private:
     void addClassCues(const std::string& className, std::vector<int>& out) const;
     void placementsOn(const SymbolDef& def, int frame, std::vector<int>& out);
     static std::string leadingWord(const std::string& cue);
+    std::uint64_t signature(const Clip* root, const std::vector<int>& extraNeeded);
 
     const Library& library_;
     std::vector<std::vector<int>> closure_;  // per symbol: sounds its subtree's classes can play
@@ -43,6 +44,9 @@ private:
     std::vector<std::vector<int>> namedAfter_;  // per symbol: sounds whose cue starts with its name
     std::vector<int> shared_;
     std::vector<std::int32_t> data_;
+    std::vector<const Clip*> stack_;
+    std::uint64_t signature_ = 0;
+    bool hasSignature_ = false;
 };
 
 }  // namespace beltsim

@@ -13,6 +13,8 @@ EM_JS(void, js_soundStop, (std::uint32_t handle, double traceMs), { Module.host.
 
 EM_JS(void, js_soundSilenceTails, (), { Module.host.soundSilenceTails(); });
 
+EM_JS(void, js_traceStart, (double traceMs, const char* body), { Module.host.traceStart(traceMs, UTF8ToString(body)); });
+
 EM_JS(void, js_traceLine, (double traceMs, const char* body), { Module.host.traceLine(traceMs, UTF8ToString(body)); });
 
 EM_JS(void, js_warning, (const char* text), { Module.host.warning(UTF8ToString(text)); });

@@ -14,6 +14,8 @@ void js_soundStop(std::uint32_t handle, double traceMs);
 // After stop-all: silences the cues whose completion went out early but which
 // still sound for their last moments.
 void js_soundSilenceTails();
+// The start line of the earliest started cue that has none yet.
+void js_traceStart(double traceMs, const char* body);
 void js_traceLine(double traceMs, const char* body);
 void js_warning(const char* text);
 void js_httpLoad(double requestId, const char* url);

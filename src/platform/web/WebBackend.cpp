@@ -45,7 +45,39 @@ ServiceResult WebAds::showBanner(int width, int height, BannerCorner corner, con
     return {};
 }
 
-void WebTrace::line(const std::string& body) { js_traceLine(traceTime(loop_), body.c_str()); }
+void WebTrace::soundStarted(const std::string& cue, int repeatCount) {
+    queue_.push_back({Kind::start, traceTime(loop_), &cue, repeatCount, {}});
+}
+void WebTrace::soundStopped(const std::string& cue) { queue_.push_back({Kind::stop, traceTime(loop_), &cue, 0, {}}); }
+void WebTrace::soundEnded(const std::string& cue) { queue_.push_back({Kind::end, traceTime(loop_), &cue, 0, {}}); }
+
+void WebTrace::line(const std::string& body) {
+    if (!flushing_) {
+        queue_.push_back({Kind::text, traceTime(loop_), nullptr, 0, body});
+        return;
+    }
+    if (writingStart_) js_traceStart(writingTimeMs_, body.c_str());
+    else js_traceLine(writingTimeMs_, body.c_str());
+}
+
+void WebTrace::flush() {
+    if (flushing_ || queue_.empty()) return;
+    flushing_ = true;
+    for (const Pending& p : queue_) {
+        writingTimeMs_ = p.timeMs;
+        writingStart_ = p.kind == Kind::start;
+        switch (p.kind) {
+        case Kind::start: TraceFormat::soundStarted(*p.cue, p.repeatCount); break;
+        case Kind::stop: TraceFormat::soundStopped(*p.cue); break;
+        case Kind::end: TraceFormat::soundEnded(*p.cue); break;
+        case Kind::text: line(p.text); break;
+        }
+    }
+    writingStart_ = false;
+    flushing_ = false;
+    queue_.clear();
+}
+
 void WebTrace::warning(const std::string& text) { js_warning(text.c_str()); }
 
 bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, bool frames) {
@@ -53,7 +85,6 @@ bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, 
     library_ = Library::parse(manifestJson, settingsJson, errors);
     for (const std::string& e : errors) js_warning(e.c_str());
     if (!library_) return false;
-    for (const std::string& p : library_->validate()) js_warning(p.c_str());
 
     app_ = std::make_unique<App>(*library_, Backends{});
     trace_ = std::make_unique<WebTrace>(app_->loop());
@@ -63,18 +94,34 @@ bool WebApp::load(std::string_view manifestJson, std::string_view settingsJson, 
     app_->setBackends(Backends{sound_.get(), &http_, ads_.get()});
     app_->sound().setObserver(trace_.get());
     app_->setObserver(trace_.get());
-    cueDemand_ = std::make_unique<CueDemand>(*library_);
+    cueDemand_.reset();
     return true;
+}
+
+CueDemand& WebApp::cueDemand() {
+    // Built on first use, after start-up: reading the library stays short.
+    if (!cueDemand_) cueDemand_ = std::make_unique<CueDemand>(*library_);
+    return *cueDemand_;
+}
+
+void WebApp::validate() {
+    if (library_)
+        for (const std::string& p : library_->validate()) js_warning(p.c_str());
 }
 
 bool WebApp::start(double nowMs) {
     if (!app_) return false;
     app_->loop().runUntil(nowMs);
-    return app_->start();
+    ++handled_;
+    bool started = app_->start();
+    trace_->flush();
+    return started;
 }
 
 void WebApp::advance(double nowMs) {
-    if (app_) app_->loop().runUntil(nowMs);
+    if (!app_) return;
+    app_->loop().runUntil(nowMs);
+    trace_->flush();
 }
 
 bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeMs) {
@@ -82,8 +129,10 @@ bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeM
     advance(nowMs);
     Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::tap, pointerTimeMs};
+    ++handled_;
     bool hit = app_->tapAt(Point{stageX, stageY});
     delivery_ = outer;
+    trace_->flush();
     return hit;
 }
 
@@ -92,8 +141,10 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     advance(nowMs);
     Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
+    ++handled_;
     app_->sound().complete(handle);
     delivery_ = outer;
+    trace_->flush();
 }
 
 void WebApp::soundFailed(int soundIndex) {
@@ -111,7 +162,13 @@ void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     advance(nowMs);
     static constexpr HttpOutcome outcomes[] = {HttpOutcome::complete, HttpOutcome::ioError, HttpOutcome::securityError};
     if (outcome < 0 || outcome > 2) return;
+    ++handled_;
     app_->http().deliver(requestId, outcomes[outcome]);
+    trace_->flush();
+}
+
+double WebApp::activity() const {
+    return app_ ? static_cast<double>(app_->loop().delivered() + handled_) : 0;
 }
 
 void WebApp::stopAll(double nowMs) {

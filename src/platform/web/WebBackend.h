@@ -54,17 +54,35 @@ private:
     App& app_;
 };
 
-// Trace lines in the beltsim-trace format, written to the page. Start lines
-// are written by the page itself, which adds the tap delay and chain gap.
+// Trace lines in the beltsim-trace format, written to the page. Lines are
+// queued with their time and written by flush() once the event that caused
+// them is handled, so that formatting them never delays a cue's start call.
+// Start lines go out through their own call, which pairs each with its play
+// (in start order) to add the tap delay and chain gap.
 class WebTrace : public TraceFormat {
 public:
-    explicit WebTrace(const EventLoop& loop) : loop_(loop) {}
-    void soundStarted(const std::string&, int) override {}
+    explicit WebTrace(const EventLoop& loop) : loop_(loop) { queue_.reserve(64); }
+    void soundStarted(const std::string& cue, int repeatCount) override;
+    void soundStopped(const std::string& cue) override;
+    void soundEnded(const std::string& cue) override;
     void warning(const std::string& text) override;
     void line(const std::string& body) override;
+    void flush();
 
 private:
+    enum class Kind { start, stop, end, text };
+    struct Pending {
+        Kind kind;
+        double timeMs;
+        const std::string* cue;  // the library's own name, alive as long as the app
+        int repeatCount;
+        std::string text;
+    };
     const EventLoop& loop_;
+    std::vector<Pending> queue_;
+    bool flushing_ = false;
+    bool writingStart_ = false;
+    double writingTimeMs_ = 0;
 };
 
 // Trace time: whole ms since start-up, as beltsim-trace prints it.
@@ -76,6 +94,9 @@ public:
     // Parses the library; problems are reported as warnings. False when the
     // manifest can't be used at all.
     bool load(std::string_view manifestJson, std::string_view settingsJson, bool frames);
+    // Checks the library against what the code addresses; problems are
+    // warnings. Kept apart from load so that it can wait until the app runs.
+    void validate();
     bool start(double nowMs);
     void advance(double nowMs);
     bool tap(double stageX, double stageY, double nowMs, double pointerTimeMs);
@@ -88,11 +109,15 @@ public:
     // The app's stop-all, from the page (hidden, interrupted, the settings' button).
     void stopAll(double nowMs);
     double nextEventTime() const;
+    // Moves on whenever the app handled anything (an event of its loop, a
+    // tap, a completion, a probe outcome): until it does, the screen is as
+    // it was.
+    double activity() const;
 
     App* app() { return app_.get(); }
     const Library* library() const { return library_.get(); }
     DisplayList& displayList() { return displayList_; }
-    CueDemand& cueDemand() { return *cueDemand_; }
+    CueDemand& cueDemand();
 
 private:
     std::unique_ptr<Library> library_;
@@ -104,6 +129,7 @@ private:
     std::unique_ptr<WebAds> ads_;
     DisplayList displayList_;
     std::unique_ptr<CueDemand> cueDemand_;
+    std::uint64_t handled_ = 0;
 };
 
 }  // namespace beltsim
