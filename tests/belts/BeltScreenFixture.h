@@ -56,33 +56,9 @@ protected:
     void tapBelt(const std::string& part) { tap(area_ + "/" + part); }
     Clip* beltPart(const std::string& part) { return at(area_ + "/" + part); }
 
-    // Starts the clock for starts().
-    void markNow() {
-        mark();
-        t0_ = headless().now();
-    }
-    // "cue@ms": every cue started since markNow(), with its start time after it.
-    std::vector<std::string> starts() {
-        std::vector<std::string> out;
-        const auto& lines = trace();
-        for (std::size_t i = mark_; i < lines.size(); ++i) {
-            const std::string& l = lines[i];
-            std::size_t sp = l.find(' ');
-            if (l.compare(sp + 1, 6, "start ") != 0) continue;
-            double t = std::stod(l.substr(0, sp));
-            std::string cue = l.substr(sp + 7, l.find(' ', sp + 7) - (sp + 7));
-            out.push_back(cue + "@" + std::to_string(static_cast<long>(t - t0_)));
-        }
-        return out;
-    }
-    std::vector<std::string> playingCues() {
-        std::vector<std::string> out;
-        for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
-        return out;
-    }
+    std::vector<std::string> starts() { return timedStarts(); }
 
     std::string area_;  // the belt clip's instance name on the root
-    double t0_ = 0;
 };
 
 }  // namespace beltsim::test

@@ -88,24 +88,7 @@ protected:
         wait(selectsReadyMs);
     }
 
-    void markNow() {
-        mark();
-        t0_ = headless().now();
-    }
-    // "cue@ms": every cue started since markNow(), with its start time after it.
-    std::vector<std::string> starts() {
-        std::vector<std::string> out;
-        const auto& lines = trace();
-        for (std::size_t i = mark_; i < lines.size(); ++i) {
-            const std::string& l = lines[i];
-            std::size_t sp = l.find(' ');
-            if (l.compare(sp + 1, 6, "start ") != 0) continue;
-            double t = std::stod(l.substr(0, sp));
-            std::string cue = l.substr(sp + 7, l.find(' ', sp + 7) - (sp + 7));
-            out.push_back(cue + "@" + std::to_string(static_cast<long>(t - t0_)));
-        }
-        return out;
-    }
+    std::vector<std::string> starts() { return timedStarts(); }
     // The symbol of the clip shown in the weapon area.
     std::string weaponShown() {
         Clip* holder = at("areaOlvatWeapon");
@@ -113,7 +96,6 @@ protected:
         return holder->childAt(0)->symbolName();
     }
 
-    double t0_ = 0;
 };
 
 }  // namespace beltsim::test

@@ -62,25 +62,7 @@ protected:
     }
     void pressTopButton() { tap(keyPath("activeButtonOver")); }
 
-    // Starts the clock for starts().
-    void markNow() {
-        mark();
-        t0_ = headless().now();
-    }
-    // "cue@ms": every cue started since markNow(), with its start time after it.
-    std::vector<std::string> starts() {
-        std::vector<std::string> out;
-        const auto& lines = trace();
-        for (std::size_t i = mark_; i < lines.size(); ++i) {
-            const std::string& l = lines[i];
-            std::size_t sp = l.find(' ');
-            if (l.compare(sp + 1, 6, "start ") != 0) continue;
-            double t = std::stod(l.substr(0, sp));
-            std::string cue = l.substr(sp + 7, l.find(' ', sp + 7) - (sp + 7));
-            out.push_back(cue + "@" + std::to_string(static_cast<long>(t - t0_)));
-        }
-        return out;
-    }
+    std::vector<std::string> starts() { return timedStarts(); }
     // The cues stopped since markNow().
     std::vector<std::string> stops() {
         std::vector<std::string> out;
@@ -88,14 +70,8 @@ protected:
             if (e.rfind("stop ", 0) == 0) out.push_back(e.substr(5));
         return out;
     }
-    std::vector<std::string> playingCues() {
-        std::vector<std::string> out;
-        for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
-        return out;
-    }
     std::string label(const std::string& path) { return at(path)->currentLabel(); }
 
-    double t0_ = 0;
 };
 
 // Replaces each "{role}" in the lines by the role's cue.

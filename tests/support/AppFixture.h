@@ -47,11 +47,22 @@ protected:
     // Every trace line since start-up, with times.
     const std::vector<std::string>& trace() { return headless_->trace().lines(); }
 
+    // Starts the clock for timedStarts().
+    void markNow() {
+        mark();
+        t0_ = headless_->now();
+    }
+    // "cue@ms": every cue started since markNow(), with its start time after it.
+    std::vector<std::string> timedStarts();
+    // The cues playing now, in start order.
+    std::vector<std::string> playingCues();
+
     // Selects a key the way the key menu does for the vantor belt.
     void selectKeyForVantor(const std::string& keyId);
 
     std::unique_ptr<HeadlessApp> headless_;
     std::size_t mark_ = 0;
+    double t0_ = 0;
 };
 
 std::unique_ptr<Library> loadDefaultLibrary();
