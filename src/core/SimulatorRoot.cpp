@@ -224,6 +224,15 @@ void SimulatorRoot::reloadOlvatWeapon(std::string_view name) {
     swapIntoSlot(holder, std::move(weapon));
 }
 
+std::vector<int> SimulatorRoot::selectedKeyCues() const {
+    std::vector<int> out;
+    const ItemSelect& s = riderMember.itemSelect;
+    for (const SoundAsset* a : {&s.activeSound, &s.abilitySound, &s.henshinSound, &s.henshinAddSound, &s.finishSound,
+                                &s.finishNameSound, &s.finishWeaponSound, &s.authorizeSound})
+        if (a->def()) out.push_back(static_cast<int>(a->def()->index));
+    return out;
+}
+
 Clip* SimulatorRoot::beltClipFor(std::string_view beltId) const {
     for (const BeltRoute& r : beltRoutes) {
         if (r.beltId != beltId) continue;

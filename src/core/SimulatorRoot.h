@@ -57,6 +57,9 @@ public:
     void customGaldryFinishSound(bool playCue = false);
     void playHenshinSound(Clip* areaLid, bool isMetalNotReadyHenshin = false);
     void reloadOlvatWeapon(std::string_view name);
+    // The sounds the selected key's record names (some are another key's: a
+    // family's shared finish, a borrowed authorise cue), by library index.
+    std::vector<int> selectedKeyCues() const;
     // The clip that receives key taps for a belt id, or nullptr.
     Clip* beltClipFor(std::string_view beltId) const;
 

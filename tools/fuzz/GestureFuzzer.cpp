@@ -94,6 +94,7 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
     headless.trace().setKeep(session.keepTrace);
     App& app = headless.app();
     EventLoop& loop = app.loop();
+    if (watcher_) watcher_->attach(headless);
     if (!headless.start() || !app.rootAs<SimulatorRoot>()) {
         result.violation = Violation{"library", "the library has no usable root"};
         return result;
@@ -114,10 +115,15 @@ SessionResult GestureFuzzer::runSession(ByteSource& bytes, std::uint64_t maxGest
     };
     // Runs the loop one event at a time up to t, checking after each.
     auto advance = [&](double t) -> std::optional<Violation> {
-        while (loop.runNext(t))
+        auto watched = [&]() -> std::optional<Violation> {
             if (auto v = checker.check()) return v;
+            if (watcher_) return watcher_->afterEvent(headless);
+            return std::nullopt;
+        };
+        while (loop.runNext(t))
+            if (auto v = watched()) return v;
         loop.runUntil(t);
-        return std::nullopt;
+        return watcher_ ? watcher_->afterEvent(headless) : std::nullopt;
     };
     ClipRef lastTarget;
     auto tapOn = [&](Clip* target) {

@@ -66,6 +66,16 @@ struct SessionOptions {
     std::set<std::string> untouched;       // children of the root never tapped (the soak keeps off the device menu)
 };
 
+// Something more to check on each session: attached to the fresh app before
+// it starts, asked after every event the loop delivers and after every
+// gesture.
+class SessionWatcher {
+public:
+    virtual ~SessionWatcher() = default;
+    virtual void attach(HeadlessApp& app) = 0;
+    virtual std::optional<Violation> afterEvent(HeadlessApp& app) = 0;
+};
+
 // Decodes bytes into gestures on a fresh headless app and checks the
 // invariants after every event. A gesture is one of: a tap on any clip a
 // person could tap that reacts to taps (found by walking the display tree,
@@ -80,11 +90,13 @@ public:
     SessionResult runSession(ByteSource& bytes, std::uint64_t maxGestures, const SessionOptions& options = {});
     // Called after every gesture with the app (soak figures, tests).
     void setAfterGesture(std::function<void(HeadlessApp&, std::uint64_t)> fn) { afterGesture_ = std::move(fn); }
+    void setWatcher(SessionWatcher* watcher) { watcher_ = watcher; }
 
 private:
     const Library& library_;
     double uniformMs_;
     std::function<void(HeadlessApp&, std::uint64_t)> afterGesture_;
+    SessionWatcher* watcher_ = nullptr;
 };
 
 }  // namespace beltsim

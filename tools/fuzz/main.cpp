@@ -1,5 +1,6 @@
 // beltsim-fuzz: random gestures on the headless app, invariants checked after
 // every event. See --help.
+#include "DemandWatcher.h"
 #include "GestureFuzzer.h"
 
 #include "core/SimulatorRoot.h"
@@ -22,14 +23,17 @@ namespace {
 
 constexpr const char* usage =
     "usage: beltsim-fuzz [--gestures N] [--seed S] [--session-length L] [--library DIR] [--uniform-duration MS]\n"
-    "                    [--cues] [--soak MINUTES]\n"
+    "                    [--cues] [--soak MINUTES] [--demand]\n"
     "Runs N random gestures (default 100000) in sessions of L gestures (default 2000), each on a fresh app,\n"
     "and checks the invariants after every event. The same N and S give the same run, on every platform.\n"
     "Prints the trace hash of the run; --cues also lists every cue started, with its count. Exit status 0: no fault; 1: an invariant broke (seed and gesture\n"
     "are printed); 2: bad arguments or library.\n"
     "--soak MINUTES: instead, on each belt in turn, a tap every 300 ms on whatever is on screen but the\n"
     "device menu, for MINUTES of virtual time,\n"
-    "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n";
+    "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n"
+    "--demand: also check that every cue started was one the web page holds decoded (the needed tier of\n"
+    "the cue demand after the event before), with the library's own durations unless --uniform-duration\n"
+    "is given; prints the heaviest needed tier of each screen as decoded audio, and the cues it missed.\n";
 
 bool whole(const std::string& s, std::uint64_t& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -116,7 +120,8 @@ int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minute
 int main(int argc, char** argv) {
     std::string libraryDir = BELTSIM_DEFAULT_LIBRARY;
     std::uint64_t gestures = 100000, seed = 1, sessionLength = 2000, soakMinutes = 0;
-    bool listCues = false;
+    bool listCues = false, demand = false;
+    bool uniformGiven = false;
     std::map<std::string, std::uint64_t> cueStarts;
     double uniformMs = 1000;
     for (int i = 1; i < argc; ++i) {
@@ -147,6 +152,8 @@ int main(int argc, char** argv) {
             if (sessionLength == 0) sessionLength = 1;
         } else if (arg == "--cues") {
             listCues = true;
+        } else if (arg == "--demand") {
+            demand = true;
         } else if (arg == "--soak") {
             count(soakMinutes);
         } else if (arg == "--library") {
@@ -156,6 +163,7 @@ int main(int argc, char** argv) {
             // strtod: floating from_chars is missing from some standard libraries.
             char* end = nullptr;
             uniformMs = std::strtod(v.c_str(), &end);
+            uniformGiven = true;
             if (v.empty() || *end != '\0' || !(uniformMs < 1e10)) {
                 std::cerr << "beltsim-fuzz: --uniform-duration takes a number of milliseconds (< 0: the library's)\n";
                 return 2;
@@ -176,7 +184,13 @@ int main(int argc, char** argv) {
     }
     if (soakMinutes > 0) return soak(*library, uniformMs, soakMinutes, seed);
 
+    if (demand && !uniformGiven) uniformMs = -1;
     beltsim::GestureFuzzer fuzzer(*library, uniformMs);
+    beltsim::DemandWatcher watcher;
+    if (demand) {
+        watcher.setStrict(false);
+        fuzzer.setWatcher(&watcher);
+    }
     auto started = std::chrono::steady_clock::now();
     std::uint64_t done = 0, events = 0, hash = 1469598103934665603ull, sessions = 0;
     std::size_t peakPlaying = 0, peakClips = 0, peakQueued = 0, handleSlots = 0;
@@ -216,6 +230,12 @@ int main(int argc, char** argv) {
         }
         done += r.gestures;
         if (r.gestures < n) break;  // cannot happen with a seeded source
+    }
+    if (demand) {
+        for (const auto& [screen, bytes] : watcher.peakNeededBytes())
+            std::printf("needed %s %.1f MB\n", screen.c_str(), bytes / 1048576);
+        for (const auto& [screen, cues] : watcher.uncovered())
+            for (const std::string& cue : cues) std::printf("uncovered %s %s\n", screen.c_str(), cue.c_str());
     }
     if (listCues)
         for (const auto& [cue, n] : cueStarts) std::printf("cue %s %" PRIu64 "\n", cue.c_str(), n);

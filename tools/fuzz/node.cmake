@@ -5,7 +5,8 @@
 # Included by web/web.cmake.
 add_executable(beltsim-fuzz-node EXCLUDE_FROM_ALL
   ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_HEADLESS_SOURCES} ${BELTSIM_SYSTEM_SOURCES}
-  ${CMAKE_CURRENT_LIST_DIR}/Invariants.cpp ${CMAKE_CURRENT_LIST_DIR}/GestureFuzzer.cpp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Invariants.cpp ${CMAKE_CURRENT_LIST_DIR}/GestureFuzzer.cpp ${CMAKE_CURRENT_LIST_DIR}/DemandWatcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_include_directories(beltsim-fuzz-node PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_LIST_DIR} ${BELTSIM_JSON_INCLUDE})
 target_compile_options(beltsim-fuzz-node PRIVATE -fno-exceptions)
 set_target_properties(beltsim-fuzz-node PROPERTIES OUTPUT_NAME beltsim-fuzz SUFFIX .js

@@ -18,19 +18,6 @@ WebApp& web() {
     return instance;
 }
 
-// The selected key's cues as the roster gave them; some are another key's
-// (a family's shared finish, a borrowed authorise cue).
-std::vector<int> selectedKeyCues(const beltsim::Clip* root) {
-    std::vector<int> out;
-    const auto* r = dynamic_cast<const beltsim::SimulatorRoot*>(root);
-    if (!r) return out;
-    const beltsim::ItemSelect& s = r->riderMember.itemSelect;
-    for (const beltsim::SoundAsset* a : {&s.activeSound, &s.abilitySound, &s.henshinSound, &s.henshinAddSound,
-                                          &s.finishSound, &s.finishNameSound, &s.finishWeaponSound, &s.authorizeSound})
-        if (a->def()) out.push_back(static_cast<int>(a->def()->index));
-    return out;
-}
-
 std::string jsonEscaped(const std::string& s) {
     std::string out;
     for (char ch : s) {
@@ -128,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE double beltsim_displayHash() { return web().displayList().h
 EMSCRIPTEN_KEEPALIVE int beltsim_computeDemand() {
     if (!web().app()) return 0;
     const beltsim::Clip* root = web().app()->root();
-    web().cueDemand().compute(root, selectedKeyCues(root));
+    const auto* r = dynamic_cast<const beltsim::SimulatorRoot*>(root);
+    web().cueDemand().compute(root, r ? r->selectedKeyCues() : std::vector<int>{});
     return web().cueDemand().count();
 }
 EMSCRIPTEN_KEEPALIVE const std::int32_t* beltsim_demandData() { return web().cueDemand().data(); }

@@ -2,7 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/TraceFormat.h"
-#include "platform/web/CueDemand.h"
+#include "platform/CueDemand.h"
 #include "platform/web/DisplayList.h"
 
 #include <memory>

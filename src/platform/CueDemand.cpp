@@ -1,4 +1,4 @@
-#include "platform/web/CueDemand.h"
+#include "platform/CueDemand.h"
 
 #include "platform/Behaviours.h"
 
