@@ -1,9 +1,10 @@
 // Draws the stage off the page's main thread, so that rasterising a frame
 // never holds up a tap. The page hands over its canvas and the library's
-// manifest, then sends each new display list; a list that arrives while one is drawn replaces any still
-// waiting, since only the newest matters.
+// manifest, then sends each new display list; a list that arrives while one
+// is drawn replaces any still waiting, since only the newest matters. Every
+// list's buffer goes back to the page once done with, to carry a later list.
 
-import { Painter, prepareSymbols } from './painter.js';
+import { Painter, prepareSymbols, viewFields } from './painter.js';
 
 let canvas = null;
 let painter = null;
@@ -14,11 +15,14 @@ let announced = false;
 function drawPending() {
   scheduled = false;
   if (!painter || !pending) return;
-  const { list, count, view } = pending;
+  const list = pending;
   pending = null;
+  const count = list[0];
+  const view = { width: list[1], height: list[2], k: list[3], ox: list[4], oy: list[5], stageWidth: list[6], stageHeight: list[7] };
   if (canvas.width !== view.width) canvas.width = view.width;
   if (canvas.height !== view.height) canvas.height = view.height;
-  painter.draw(list, 0, count, view);
+  painter.draw(list, viewFields, count, view);
+  self.postMessage(list.buffer, [list.buffer]);
   // The page only wants to know when something was first drawn.
   if (!announced && count > 0) {
     announced = true;
@@ -28,7 +32,16 @@ function drawPending() {
 
 self.onmessage = (event) => {
   const m = event.data;
-  if (m.type === 'init') {
+  if (m instanceof ArrayBuffer) {
+    // A display list (Stage.draw).
+    if (pending) self.postMessage(pending.buffer, [pending.buffer]);
+    pending = new Float32Array(m);
+    if (!scheduled) {
+      scheduled = true;
+      // Lists sent in one burst collapse to the last.
+      setTimeout(drawPending, 0);
+    }
+  } else if (m.type === 'init') {
     canvas = m.canvas;
   } else if (m.type === 'library') {
     let manifest = { symbols: [] };
@@ -39,12 +52,5 @@ self.onmessage = (event) => {
     }
     painter = new Painter(canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
     if (pending && !scheduled) drawPending();
-  } else if (m.type === 'draw') {
-    pending = m;
-    if (!scheduled) {
-      scheduled = true;
-      // Lists sent in one burst collapse to the last.
-      setTimeout(drawPending, 0);
-    }
   }
 };

@@ -148,14 +148,32 @@ async function boot() {
   if (traceMode) tracePanel.hidden = false;
 
   let t0 = performance.now();
-  // Animation frames are asked for only while something can change (see frame).
-  let frameRequested = false, frame = null, wakeTimer = 0;
-  const requestFrame = () => {
-    if (frameRequested || !frame) return;
-    frameRequested = true;
-    clearTimeout(wakeTimer);
-    requestAnimationFrame(frame);
+  // The app's frames run on a timer, not on animation frames: the page itself
+  // paints nothing (the stage is the drawing worker's), and a page that asks
+  // for no animation frames spares its main thread the browser's rendering
+  // steps, so a tap finds it idle. A frame runs when the app's next event is
+  // due, or soon after something changed (see frame); frames asked for by
+  // changes come at most one per display refresh.
+  const refreshMs = 16;
+  let frame = null, frameTimer = 0, frameAt = Infinity, lastFrame = -Infinity;
+  const runFrame = () => {
+    frameTimer = 0;
+    frameAt = Infinity;
+    if (document.hidden) return;  // the hidden page's own timer advances the app
+    lastFrame = performance.now();
+    frame();
   };
+  // A frame in delayMs (rounded up: a timer never fires early) unless one is set sooner.
+  const frameIn = (delayMs) => {
+    if (!frame) return;
+    const t = performance.now();
+    const at = t + Math.max(0, Math.ceil(delayMs));
+    if (at >= frameAt) return;
+    clearTimeout(frameTimer);
+    frameAt = at;
+    frameTimer = setTimeout(runFrame, at - t);
+  };
+  const requestFrame = () => frameIn(lastFrame + refreshMs - performance.now());
   const now = () => performance.now() - t0;
 
   audio = new AudioEngine({
@@ -216,12 +234,15 @@ async function boot() {
   loadingText.textContent = 'Loading sounds';
   let progress = null;
   audio.loadAll((done, total) => {
-    // Drawn once a frame, not once a file.
-    if (!progress) requestAnimationFrame(() => {
-      loadingFill.style.width = `${Math.round((progress.done / Math.max(1, progress.total)) * 100)}%`;
+    // Shown a few times a second, not once a file: each change of the page
+    // costs the main thread a rendering step, and the first taps come while
+    // the sounds still load. The bar's fill is a transform, which the
+    // compositor animates without the main thread.
+    if (!progress) setTimeout(() => {
+      loadingFill.style.transform = `scaleX(${progress.done / Math.max(1, progress.total)})`;
       loadingText.textContent = `Loading sounds ${progress.done} / ${progress.total}`;
       progress = null;
-    });
+    }, 250);
     progress = { done, total };
   }).then(() => {
     marks.soundsFetchedMs = performance.now();
@@ -322,15 +343,14 @@ async function boot() {
   captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
   if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
-  // Each animation frame does only what changed: the display list is built
-  // only after the app handled something, and the audio engine, which keeps
-  // its own timers, is polled a few times a second as a safety net. A frame
-  // that does little leaves the main thread free for the next tap.
+  // Each frame does only what changed: the display list is built only after
+  // the app handled something, and the audio engine, which keeps its own
+  // timers, is polled a few times a second as a safety net. A frame that
+  // does little leaves the main thread free for the next tap.
   let lastHash = -1;
   let drawnActivity = -1, demandActivity = -1;
   let lastPoll = 0;
   frame = () => {
-    frameRequested = false;
     mod._beltsim_advance(now());
     const activity = mod._beltsim_activity();
     const t = performance.now();
@@ -354,17 +374,17 @@ async function boot() {
     }
     trace.render();
     checkReady();
-    // Frames go on while the app has an event due within about a frame (its
-    // animations tick at the library's frame rate), while the start screen
-    // waits to be ready, or while the trace panel shows; otherwise the page
-    // sleeps until the next event is due, or until a tap or a completion.
-    // An event due later than the next frame or two waits on a timer, so
-    // that 30 fps animations cost 30 frames a second, not 60.
+    // The next frame comes when the app's next event is due (its animations
+    // tick at the library's frame rate, so 30 fps animations cost 30 frames
+    // a second), at the next refresh while the stage or the demand waits to
+    // be brought up to date or the trace panel shows, and every 100 ms while
+    // the start screen waits to be ready; otherwise the page sleeps until a
+    // tap, a completion or a decoded cue asks for a frame.
     const next = mod._beltsim_nextEvent();
     const dueIn = next >= 0 ? next - now() : Infinity;
-    if (stage.dirty || demandStale || dueIn < 20 || traceMode) requestFrame();
-    else if (marks.tapCanSoundMs === null) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 100));
-    else if (dueIn < Infinity) wakeTimer = setTimeout(requestFrame, Math.min(dueIn - 16, 2 ** 30));
+    if (stage.dirty || demandStale || traceMode) requestFrame();
+    if (marks.tapCanSoundMs === null) frameIn(Math.min(dueIn, 100));
+    else if (dueIn < 2 ** 30) frameIn(dueIn);
   };
   requestFrame();
   // Animation frames stop while the page is hidden; the probe and the

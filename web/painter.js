@@ -3,6 +3,9 @@
 // path is built once; shapes that only take taps are never drawn.
 
 export const fieldsPerEntry = 15;  // DisplayList::fieldsPerEntry
+// A list sent to the drawing worker starts with its entry count and the view:
+// width, height, k, ox, oy, stageWidth, stageHeight.
+export const viewFields = 8;
 export const background = '#1b1f2b';
 
 function parseColour(text) {

@@ -4,7 +4,7 @@
 // given, at the device pixel ratio. Drawing happens in a worker that owns the
 // canvas (draw-worker.js), or here where a canvas can't be handed over.
 
-import { Painter, fieldsPerEntry, prepareSymbols } from './painter.js';
+import { Painter, fieldsPerEntry, prepareSymbols, viewFields } from './painter.js';
 
 function num(v, fallback) {
   return typeof v === 'number' && Number.isFinite(v) ? v : fallback;
@@ -22,12 +22,16 @@ export class Stage {
     this.onDrawn = null;
     this.worker = null;
     this.painter = null;
+    // Display list buffers the worker has drawn and sent back, for reuse: a
+    // frame allocates nothing.
+    this.spare = [];
     if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
         const offscreen = canvas.transferControlToOffscreen();
         this.worker = new Worker(new URL('draw-worker.js', import.meta.url), { type: 'module' });
         this.worker.onmessage = (e) => {
-          if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
+          if (e.data instanceof ArrayBuffer) this.returned(e.data);
+          else if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
           else if (e.data.type === 'warning') onWarning(e.data.text);
         };
         this.worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
@@ -38,6 +42,10 @@ export class Stage {
       }
     }
     this.resize();
+  }
+
+  returned(buffer) {
+    if (this.spare.length < 3) this.spare.push(buffer);
   }
 
   // The manifest as it was loaded: the worker reads its drawings from a copy.
@@ -102,9 +110,22 @@ export class Stage {
     };
     this.dirty = false;
     if (this.worker) {
-      // Single precision is plenty for drawing, and half the bytes to send.
-      const list = new Float32Array(heap.subarray(offset, offset + count * fieldsPerEntry));
-      this.worker.postMessage({ type: 'draw', list, count, view }, [list.buffer]);
+      // One bare buffer per frame, the view in its head: the cheapest message
+      // to send. Single precision is plenty for drawing, and half the bytes.
+      const n = count * fieldsPerEntry;
+      let buffer = this.spare.pop();
+      if (!buffer || buffer.byteLength < (viewFields + n) * 4) buffer = new ArrayBuffer((viewFields + n + 64 * fieldsPerEntry) * 4);
+      const list = new Float32Array(buffer);
+      list[0] = count;
+      list[1] = view.width;
+      list[2] = view.height;
+      list[3] = view.k;
+      list[4] = view.ox;
+      list[5] = view.oy;
+      list[6] = view.stageWidth;
+      list[7] = view.stageHeight;
+      list.set(heap.subarray(offset, offset + n), viewFields);
+      this.worker.postMessage(list.buffer, [list.buffer]);
       return;
     }
     if (!this.painter) return;
