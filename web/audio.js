@@ -44,18 +44,18 @@ function mp3LeadSamples(bytes) {
   return 576 + 529;
 }
 
-// The decoded cue cut to the source's own samples: decoders keep the codec's
-// delay at the start and its padding at the end, which would put some 70 ms
-// of silence between two chained cues. The library gives each cue's length.
-function trimmed(ctx, buffer, durationMs, bytes) {
+// The part of a decoded cue that is the source's own samples: decoders keep
+// the codec's delay at the start and its padding at the end, which would put
+// some 70 ms of silence between two chained cues. The library gives each
+// cue's length. A cue plays (and loops) only that part of its buffer, so
+// that decoding copies nothing: { start, duration } in seconds, { length }
+// in samples, or null when the whole buffer plays.
+function sourceSpan(buffer, durationMs, bytes) {
   const length = Math.round((durationMs / 1000) * buffer.sampleRate);
   const excess = buffer.length - length;
-  if (length <= 0 || excess <= 32) return buffer;
+  if (length <= 0 || excess <= 32) return null;
   const lead = Math.min(excess, mp3LeadSamples(bytes));
-  const out = ctx.createBuffer(buffer.numberOfChannels, length, buffer.sampleRate);
-  for (let c = 0; c < buffer.numberOfChannels; ++c)
-    out.copyToChannel(buffer.getChannelData(c).subarray(lead, lead + length), c);
-  return out;
+  return { start: lead / buffer.sampleRate, duration: length / buffer.sampleRate, length };
 }
 
 export class AudioEngine {
@@ -82,7 +82,7 @@ export class AudioEngine {
     this.onUsable = onUsable;
     this.sounds = sounds.map((s, index) => ({
       index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
-      bytes: null, fetching: false, buffer: null, decoding: false, failed: false,
+      bytes: null, fetching: false, buffer: null, span: null, decoding: false, failed: false,
       tier: tier.none, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
     }));
     this.active = new Map();  // C++ handle -> play
@@ -138,6 +138,7 @@ export class AudioEngine {
   forget(s) {
     if (s.buffer) this.stats.decodedBytes -= s.size;
     s.buffer = null;
+    s.span = null;
     s.size = 0;
   }
 
@@ -261,9 +262,11 @@ export class AudioEngine {
     const bytes = s.bytes;
     decoded.then((decodedBuffer) => {
       if (s.bytes !== bytes) return;  // overlaid or restored meanwhile
-      const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : trimmed(this.ctx, decodedBuffer, s.durationMs, bytes);
+      const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : decodedBuffer;
       s.buffer = buffer;
-      s.size = buffer.length * buffer.numberOfChannels * 4;
+      s.span = s.pack ? null : sourceSpan(buffer, s.durationMs, bytes);
+      // Counted as the samples that play, as the budget always counted them.
+      s.size = (s.span ? s.span.length : buffer.length) * buffer.numberOfChannels * 4;
       this.stats.decodedBytes += s.size;
       this.stats.peakDecodedBytes = Math.max(this.stats.peakDecodedBytes, this.stats.decodedBytes);
       ++this.stats.decodes;
@@ -292,6 +295,7 @@ export class AudioEngine {
     const drop = (s) => {
       this.stats.decodedBytes -= s.size;
       s.buffer = null;
+      s.span = null;
       s.size = 0;
       ++this.stats.evictions;
     };
@@ -365,14 +369,7 @@ export class AudioEngine {
     const times = Math.max(1, play.repeatCount);
     const offset = Math.max(0, play.startMs / 1000);
     if (s.buffer) {
-      const duration = s.buffer.duration;
-      const total = Math.max(0, duration * times - offset);
-      const src = ctx.createBufferSource();
-      src.buffer = s.buffer;
-      src.connect(play.repeatCount >= 999 ? this.loops : this.out);
-      if (times > 1) src.loop = true;
-      src.start(when, times > 1 ? offset % duration : Math.min(offset, duration));
-      src.stop(when + total);
+      const { src, total } = this.sourceFor(ctx, s, play.repeatCount >= 999 ? this.loops : this.out, when, offset, times);
       ++s.playing;
       src.onended = () => {
         if (play.src === src) {
@@ -392,6 +389,28 @@ export class AudioEngine {
     if (this.onStarted) this.onStarted(play);
     // Inside a delivery the running poll picks it up; never deliver re-entrantly.
     if (!this.polling) this.armTimer(now);
+  }
+
+  // A source playing the decoded cue s into dest from when on: its own
+  // samples only, times over, from offset seconds into them. Returns it and
+  // how long it sounds.
+  sourceFor(ctx, s, dest, when, offset, times) {
+    const from = s.span ? s.span.start : 0;
+    const duration = s.span ? s.span.duration : s.buffer.duration;
+    const total = Math.max(0, duration * times - offset);
+    const src = ctx.createBufferSource();
+    src.buffer = s.buffer;
+    src.connect(dest);
+    if (times > 1) {
+      src.loop = true;
+      if (s.span) {
+        src.loopStart = from;
+        src.loopEnd = from + duration;
+      }
+    }
+    src.start(when, from + (times > 1 ? offset % duration : Math.min(offset, duration)));
+    src.stop(when + total);
+    return { src, total };
   }
 
   stop(handle) {

@@ -1,0 +1,69 @@
+// The audio engine's playback of a decoded cue, in Debian's chromium: a cue
+// plays only the source's own samples of its decoded buffer (not the codec's
+// delay in front nor its padding behind), from the asked offset, looping
+// seamlessly over them. Rendered offline at the buffer's own rate, so the
+// samples heard can be compared one by one with the ones decoded.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { launchBrowser, openPage, sharedServer, waitForApp } from './support.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await sharedServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.stop();
+});
+
+// times: how often the cue plays over; offset: where in it playback starts, as a share of its length.
+const cases = [
+  { name: 'once from the start', times: 1, offset: 0 },
+  { name: 'once from the middle', times: 1, offset: 0.5 },
+  { name: 'three times over', times: 3, offset: 0 },
+  { name: 'twice over from late in the cue', times: 2, offset: 0.8 },
+];
+
+describe('audio engine', () => {
+  it('plays a cue\'s own samples, from its offset, looping without a seam', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url);
+    // A cue decoded with codec delay and padding around its own samples.
+    await waitForApp(page, () => window.beltsim.audio.sounds.some((s) => s.buffer && s.span));
+    const results = await page.evaluate(async (rows) => {
+      const a = window.beltsim.audio;
+      const s = a.sounds.find((x) => x.buffer && x.span);
+      const rate = s.buffer.sampleRate;
+      const lead = Math.round(s.span.start * rate);
+      const own = s.buffer.getChannelData(0).subarray(lead, lead + s.span.length);
+      const out = [];
+      for (const { name, times, offset } of rows) {
+        const from = Math.floor(offset * s.span.length);
+        const frames = s.span.length * times - from;
+        // Rendered a little past the end: nothing may follow the cue's own samples.
+        const ctx = new OfflineAudioContext(1, frames + 256, rate);
+        const { total } = a.sourceFor(ctx, s, ctx.destination, 0, from / rate, times);
+        const heard = (await ctx.startRendering()).getChannelData(0);
+        let worst = 0, at = -1;
+        for (let i = 0; i < heard.length; ++i) {
+          const want = i < frames ? own[(from + i) % own.length] : 0;
+          const d = Math.abs(heard[i] - want);
+          if (d > worst) { worst = d; at = i; }
+        }
+        out.push({ name, worst, at, frames, totalFrames: Math.round(total * rate) });
+      }
+      return { cue: s.cue, lead, length: s.span.length, decoded: s.buffer.length, out };
+    }, cases);
+    assert.ok(results.decoded > results.length, JSON.stringify(results));
+    for (const r of results.out) {
+      assert.equal(r.totalFrames, r.frames, `${results.cue} ${r.name}: sounds for its own length`);
+      assert.ok(r.worst < 1e-6, `${results.cue} ${r.name}: sample ${r.at} differs by ${r.worst}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
