@@ -59,7 +59,7 @@ function trimmed(ctx, buffer, durationMs, bytes) {
 }
 
 export class AudioEngine {
-  constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
+  constructor({ sounds, baseUrl, budgetBytes = 24e6, nearbyShare = 0.75, lookaheadMs = 80,
     onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
@@ -83,7 +83,7 @@ export class AudioEngine {
     this.sounds = sounds.map((s, index) => ({
       index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
       bytes: null, fetching: false, buffer: null, decoding: false, failed: false,
-      tier: tier.none, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
+      tier: tier.none, order: 0, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
     }));
     this.active = new Map();  // C++ handle -> play
     this.tails = [];          // plays whose completion went out early, still sounding
@@ -217,6 +217,8 @@ export class AudioEngine {
     return s.estimate;
   }
 
+  // The most wanted sound still to decode: a late one, then a needed one,
+  // then the nearby ones in the order the demand lists them, while they fit.
   pickDecode() {
     let best = null, bestRank = 0;
     const nearbyRoom = this.budgetBytes * this.nearbyShare - this.stats.decodedBytes;
@@ -224,7 +226,11 @@ export class AudioEngine {
       if (!s.bytes || s.buffer || s.decoding || s.failed) continue;
       let rank = s.urgent ? 3 : s.tier;
       if (rank === tier.nearby && this.estimatedBytes(s) > nearbyRoom) rank = 0;
-      if (rank > bestRank) { best = s; bestRank = rank; if (rank === 3) break; }
+      if (rank > bestRank || (rank === bestRank && rank > 0 && s.order < best.order)) {
+        best = s;
+        bestRank = rank;
+        if (rank === 3) break;
+      }
     }
     return best;
   }
@@ -310,7 +316,10 @@ export class AudioEngine {
     for (const s of this.sounds) s.tier = tier.none;
     for (let i = 0; i + 1 < pairs.length; i += 2) {
       const s = this.sounds[pairs[i]];
-      if (s) s.tier = pairs[i + 1];
+      if (s) {
+        s.tier = pairs[i + 1];
+        s.order = i;
+      }
     }
     this.evict();
     this.decodeNext();

@@ -161,7 +161,7 @@ async function boot() {
   audio = new AudioEngine({
     sounds: manifest.sounds || [],
     baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
+    budgetBytes: Number(params.get('budgetMB') || 24) * 1e6,
     lookaheadMs: Number(params.get('lookahead') || 80),
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());
@@ -195,18 +195,11 @@ async function boot() {
   setTimeout(() => mod._beltsim_validate(), 1000);
 
   // Which cues to hold decoded follows what is on screen.
-  let demandKey = '';
-  let lastDemand = 0;
   const refreshDemand = () => {
-    lastDemand = performance.now();
     const n = mod._beltsim_computeDemand();
-    const pairs = mod.HEAP32.subarray(mod._beltsim_demandData() >> 2, (mod._beltsim_demandData() >> 2) + n * 2);
-    let h = n;
-    for (let i = 0; i < pairs.length; ++i) h = (Math.imul(h, 31) + pairs[i]) | 0;
-    const key = `${n}:${h}`;
-    if (key === demandKey) return;
-    demandKey = key;
-    audio.setDemand(Array.from(pairs));
+    if (n < 0) return;  // the same as before
+    const at = mod._beltsim_demandData() >> 2;
+    audio.setDemand(Array.from(mod.HEAP32.subarray(at, at + n * 2)));
   };
   refreshDemand();
 
@@ -338,7 +331,9 @@ async function boot() {
       lastPoll = t;
       audio.poll();
     }
-    if (demandStale || (activity !== demandActivity && t - lastDemand > 500)) {
+    // After anything the app handled: a chain's step or a tap can bring new
+    // cues in reach, and their decoding should start before they are asked for.
+    if (demandStale || activity !== demandActivity) {
       demandStale = false;
       demandActivity = activity;
       refreshDemand();

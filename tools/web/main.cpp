@@ -111,13 +111,14 @@ EMSCRIPTEN_KEEPALIVE int beltsim_buildDisplayList() {
 EMSCRIPTEN_KEEPALIVE const double* beltsim_displayData() { return web().displayList().data(); }
 EMSCRIPTEN_KEEPALIVE double beltsim_displayHash() { return web().displayList().hash(); }
 
-// Sound demand: pairs (sound index, tier).
+// Sound demand: the number of pairs (sound index, tier) when they changed
+// since the last call, else -1.
 EMSCRIPTEN_KEEPALIVE int beltsim_computeDemand() {
-    if (!web().app()) return 0;
+    if (!web().app()) return -1;
     const beltsim::Clip* root = web().app()->root();
     const auto* r = dynamic_cast<const beltsim::SimulatorRoot*>(root);
-    web().cueDemand().compute(root, r ? r->selectedKeyCues() : std::vector<int>{});
-    return web().cueDemand().count();
+    bool changed = web().cueDemand().compute(root, r ? r->selectedKeyCues() : std::vector<int>{});
+    return changed ? web().cueDemand().count() : -1;
 }
 EMSCRIPTEN_KEEPALIVE const std::int32_t* beltsim_demandData() { return web().cueDemand().data(); }
 
