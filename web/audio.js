@@ -268,8 +268,11 @@ export class AudioEngine {
     decoded.then((decodedBuffer) => {
       if (s.bytes !== bytes) return;  // overlaid or restored meanwhile
       const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : trimmed(this.ctx, decodedBuffer, s.durationMs, bytes);
+      const size = buffer.length * buffer.numberOfChannels * 4;
+      // Room first, so that what is held never passes the budget.
+      this.evict(size);
       s.buffer = buffer;
-      s.size = buffer.length * buffer.numberOfChannels * 4;
+      s.size = size;
       this.stats.decodedBytes += s.size;
       this.stats.peakDecodedBytes = Math.max(this.stats.peakDecodedBytes, this.stats.decodedBytes);
       ++this.stats.decodes;
@@ -292,9 +295,10 @@ export class AudioEngine {
     });
   }
 
-  // Drops decoded cues nothing on screen can play; past the budget, also the
-  // nearby ones, least recently used first.
-  evict() {
+  // Drops decoded cues nothing on screen can play; past the budget (with
+  // incoming bytes about to be added), also the nearby ones, least recently
+  // used first.
+  evict(incoming = 0) {
     const drop = (s) => {
       this.stats.decodedBytes -= s.size;
       s.buffer = null;
@@ -302,11 +306,11 @@ export class AudioEngine {
       ++this.stats.evictions;
     };
     for (const s of this.sounds) if (s.buffer && s.tier === tier.none && !s.playing && !s.urgent) drop(s);
-    if (this.stats.decodedBytes <= this.budgetBytes) return;
+    if (this.stats.decodedBytes + incoming <= this.budgetBytes) return;
     const nearby = this.sounds.filter((s) => s.buffer && s.tier === tier.nearby && !s.playing)
       .sort((a, b) => a.lastUsed - b.lastUsed);
     for (const s of nearby) {
-      if (this.stats.decodedBytes <= this.budgetBytes * this.nearbyShare) break;
+      if (this.stats.decodedBytes + incoming <= this.budgetBytes * this.nearbyShare) break;
       drop(s);
     }
   }

@@ -119,12 +119,24 @@ const std::vector<int>& CueDemand::nearbyOrder(const SymbolDef& rootDef) {
                 nearby_.push_back(s);
             }
     };
-    for (bool whole : {false, true})
+    // Within each pass the shortest cues come first: the most cues for the
+    // room there is, and a screen's long finishes after every screen's
+    // short first cues.
+    for (bool whole : {false, true}) {
+        std::vector<int> pass;
         for (int f = 1; f <= rootDef.frames; ++f)
             for (const Placement& p : rootDef.placements)
                 if (p.spans(f))
-                    if (const SymbolDef* child = library_.symbol(p.symbol))
-                        add(whole ? closureOf(child->index) : arrivalOf(child->index));
+                    if (const SymbolDef* child = library_.symbol(p.symbol)) {
+                        const std::vector<int>& cues = whole ? closureOf(child->index) : arrivalOf(child->index);
+                        pass.insert(pass.end(), cues.begin(), cues.end());
+                    }
+        const auto& sounds = library_.sounds();
+        std::stable_sort(pass.begin(), pass.end(), [&sounds](int a, int b) {
+            return sounds[static_cast<std::size_t>(a)].durationMs < sounds[static_cast<std::size_t>(b)].durationMs;
+        });
+        add(pass);
+    }
     return nearby_;
 }
 

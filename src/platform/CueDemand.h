@@ -24,7 +24,7 @@ namespace beltsim {
 // start screen shows, what the main screen starts with.
 // Nearby (decoded while the budget allows, evicted first): the cues of the
 // other screens, first of what each brings on arrival, then of all it can
-// place, in the order of the root's frames.
+// place, shortest first.
 class CueDemand {
 public:
     enum class Tier : std::int32_t { nearby = 1, needed = 2 };
