@@ -19,8 +19,8 @@ std::string cueOf(const std::string& exportName) {
 }
 
 void sortUnique(std::vector<int>& v) {
-    std::set<int> unique(v.begin(), v.end());
-    v.assign(unique.begin(), unique.end());
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 }  // namespace
 
@@ -132,8 +132,9 @@ const std::vector<int>& CueDemand::nearbyOrder(const SymbolDef& rootDef) {
                         pass.insert(pass.end(), cues.begin(), cues.end());
                     }
         const auto& sounds = library_.sounds();
-        std::stable_sort(pass.begin(), pass.end(), [&sounds](int a, int b) {
-            return sounds[static_cast<std::size_t>(a)].durationMs < sounds[static_cast<std::size_t>(b)].durationMs;
+        std::sort(pass.begin(), pass.end(), [&sounds](int a, int b) {
+            double da = sounds[static_cast<std::size_t>(a)].durationMs, db = sounds[static_cast<std::size_t>(b)].durationMs;
+            return da < db || (da == db && a < b);
         });
         add(pass);
     }
