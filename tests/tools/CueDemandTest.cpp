@@ -47,16 +47,7 @@ const SessionCase sessionCases[] = {
     {"ShortCues", 24, 120},
 };
 
-class DemandSessionTest : public ::testing::TestWithParam<SessionCase> {
-protected:
-    static void SetUpTestSuite() { library_ = loadDefaultLibrary().release(); }
-    static void TearDownTestSuite() {
-        delete library_;
-        library_ = nullptr;
-    }
-    static Library* library_;
-};
-Library* DemandSessionTest::library_ = nullptr;
+using DemandSessionTest = SharedLibraryTest<SessionCase>;
 
 TEST_P(DemandSessionTest, EveryStartedCueWasNeededAndTheNeededTierFits) {
     ASSERT_TRUE(library_);
