@@ -121,4 +121,4 @@ def key(lib, key_id):
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=0, y=LID_TOP + 40)
     elif cls == "MetalKeyClip":
-        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 34, y=10)
+        s.place("metalButton", "ThessickMetalButton", x=89, y=10)   # clear of the vantor lid button
