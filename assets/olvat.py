@@ -87,7 +87,7 @@ def belt(lib):
     s.roundrect(-62, -78, 124, 104, fill="#0d0b14", radius=8, hit=False)                # the key window
     s.roundrect(-232, -66, 100, 124, fill=shade(BODY, 0.5), stroke=TRIM, sw=2, radius=8, hit=False)
     s.rect(-222, -56, 80, 10, fill="#0d0b14", hit=False)                                 # the card slot
-    s.text(-232, 40, 100, 30, "CARD", size=READABLE, fill=TRIM)
+    s.text(-232, 46, 100, 30, "CARD", size=READABLE, fill=TRIM)
     s.text(-60, 44, 120, 30, "OLVAT", size=24, fill=TRIM)
     s.place("areaKeyUnder", "OlvatKeyUnderSlot")
     s.place("summonCard", "olvatSummonCard", x=-300, y=-130)
@@ -119,17 +119,16 @@ def belt_parts(lib):
     for f in range(2, 15):
         t = 0 if f == 2 else min(1.0, (f - 3) / 7)
         top = -110 + t * 56
-        s.roundrect(-42, top, 84, 100, fill=PAPER, stroke="#6b5a2e", sw=2, radius=5, frm=f, to=f, hit=False)
-        s.text(-40, top + 6, 80, 28, "olvat", size=READABLE, fill="#5b3b8c", frm=f, to=f)
-        s.text(-40, top + 32, 80, 30, "CARD", size=READABLE, fill="#2a1f08", frm=f, to=f)
+        s.roundrect(-48, top, 96, 100, fill=PAPER, stroke="#6b5a2e", sw=2, radius=5, frm=f, to=f, hit=False)
+        # Lit at its end, the card reads ORDER where it read olvat.
+        s.text(-47, top + 6, 94, 28, "ORDER" if f == 14 else "olvat", size=READABLE, fill="#5b3b8c", frm=f, to=f)
+        s.text(-47, top + 32, 94, 30, "CARD", size=READABLE, fill="#2a1f08", frm=f, to=f)
         if f >= 3:
             glow = 4 + (f - 3) * 2
-            s.roundrect(-42 - glow, top - glow, 84 + 2 * glow, 100 + 2 * glow, stroke=LIT, sw=3, radius=8,
+            s.roundrect(-48 - glow, top - glow, 96 + 2 * glow, 100 + 2 * glow, stroke=LIT, sw=3, radius=8,
                         frm=f, to=f, hit=False)
-        if f == 14:
-            s.text(-50, -74, 100, 30, "ORDER", size=READABLE, fill=LIT, frm=f, to=f)
     # The slot's lip in front of the card.
-    s.rect(-48, -54, 96, 12, fill=shade(BODY, 0.4), hit=False)
+    s.rect(-50, -54, 100, 12, fill=shade(BODY, 0.4), hit=False)
 
     # The lever: pulled down by frame 16, back up by 31 (where the paper takes
     # over), resting again at 40.

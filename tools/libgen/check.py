@@ -1,6 +1,7 @@
 """Structural checks of a generated manifest: references, frame ranges, the
-fixed parts of the screen layout the code relies on and the size of its texts. Each check returns
-a list of problems; an empty list means the library is sound."""
+fixed parts of the screen layout the code relies on and the size of its
+texts. Each check returns a list of problems; an empty list means the library
+is sound."""
 
 from naming import card_item_names, menu_item_name
 
