@@ -7,6 +7,7 @@ import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
 import { Probe } from './net.js';
 import { installSettings } from './settings.js';
+import { textFont } from './painter.js';
 import { Stage } from './stage.js';
 import { Trace } from './trace.js';
 
@@ -64,7 +65,20 @@ function registerServiceWorker() {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
 }
 
+// The first text drawn looks its font up, which takes long, and in the
+// drawing worker longer still while the page's thread is busy reading the
+// library; measuring a word here first, while the page waits on the
+// network, makes the first picture's text cheap.
+function warmTextFace() {
+  try {
+    const ctx = document.createElement('canvas').getContext('2d');
+    ctx.font = textFont(16);
+    ctx.measureText('beltsim');
+  } catch (e) { /* drawn without the head start */ }
+}
+
 async function boot() {
+  warmTextFace();
   // The host's parts exist once the library is read; the module, which only
   // calls them after that, loads meanwhile.
   let audio = null, trace = null, probe = null, banner = null;
@@ -142,8 +156,10 @@ async function boot() {
   mod._free(manifestPtr);
   marks.libraryReadMs = performance.now();
 
-  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
-  stage.setManifest(manifest);
+  // The page reads the library through the module; only drawing on the page
+  // itself (no drawing worker) needs the manifest parsed here.
+  const stageSize = { width: mod._beltsim_stageWidth() || 1280, height: mod._beltsim_stageHeight() || 720 };
+  stage.setManifest(stage.worker ? { stage: stageSize } : JSON.parse(new TextDecoder().decode(manifestBytes)));
   trace = new Trace(tracePanel, el('captions'));
   if (traceMode) tracePanel.hidden = false;
 
@@ -158,8 +174,31 @@ async function boot() {
   };
   const now = () => performance.now() - t0;
 
+  probe = new Probe((id, result) => {
+    mod._beltsim_httpOutcome(id, result, now());
+    requestFrame();
+  });
+  banner = new Banner(el('banner'));
+  if (!loaded) {
+    showProblem('The sound and picture library could not be read.');
+    return;
+  }
+  t0 = performance.now();
+  if (!mod._beltsim_start(0)) {
+    showProblem('The library has no root clip.');
+    return;
+  }
+  marks.startedMs = performance.now();
+  // The first picture goes to the drawing worker at once, so that it is drawn
+  // while the page sets up its sound (no cue plays before the first tap).
+  stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, mod._beltsim_buildDisplayList());
+
+  const sounds = mod.UTF8ToString(mod._beltsim_soundList()).split('\n').filter(Boolean).map((line) => {
+    const [name, file, durationMs] = line.split('\t');
+    return { name, file, durationMs: Number(durationMs) };
+  });
   audio = new AudioEngine({
-    sounds: manifest.sounds || [],
+    sounds,
     baseUrl: libraryUrl,
     budgetBytes: Number(params.get('budgetMB') || 24) * 1e6,
     lookaheadMs: Number(params.get('lookahead') || 80),
@@ -176,21 +215,6 @@ async function boot() {
     },
   });
   audio.onDecoded = () => requestFrame();
-  probe = new Probe((id, result) => {
-    mod._beltsim_httpOutcome(id, result, now());
-    requestFrame();
-  });
-  banner = new Banner(el('banner'));
-  if (!loaded) {
-    showProblem('The sound and picture library could not be read.');
-    return;
-  }
-  t0 = performance.now();
-  if (!mod._beltsim_start(0)) {
-    showProblem('The library has no root clip.');
-    return;
-  }
-  marks.startedMs = performance.now();
   // The library's check against the code only warns; it waits until the app runs.
   setTimeout(() => mod._beltsim_validate(), 1000);
 
@@ -387,7 +411,7 @@ async function boot() {
     drawn: () => {
       const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
       return Array.from({ length: n }, (_, i) => ({
-        symbol: manifest.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
+        symbol: mod.UTF8ToString(mod._beltsim_symbolName(mod.HEAPF64[base + i * 15])), frame: mod.HEAPF64[base + i * 15 + 1],
       }));
     },
     clip: (path) => clipState(path),

@@ -35,11 +35,9 @@ std::string CueDemand::leadingWord(const std::string& cue) {
 CueDemand::CueDemand(const Library& library)
     : library_(library),
       classCues_(library.symbols().size()),
-      closure_(library.symbols().size()),
-      arrival_(library.symbols().size()),
       classState_(library.symbols().size(), 0),
-      closureState_(library.symbols().size(), 0),
-      arrivalState_(library.symbols().size(), 0),
+      closure_{std::vector<std::vector<int>>(library.symbols().size()), std::vector<char>(library.symbols().size(), 0)},
+      arrival_{std::vector<std::vector<int>>(library.symbols().size()), std::vector<char>(library.symbols().size(), 0)},
       namedAfter_(library.symbols().size()),
       seen_(library.sounds().size(), 0) {
     std::set<std::string, std::less<>> classCues;
@@ -72,37 +70,24 @@ const std::vector<int>& CueDemand::classCues(const SymbolDef& def) {
     return out;
 }
 
-const std::vector<int>& CueDemand::closureOf(std::size_t symbolIndex) {
-    if (closureState_[symbolIndex] != 0) return closure_[symbolIndex];  // done, or a cycle
-    closureState_[symbolIndex] = 1;
+// The class cues of a symbol and of what it places: on any of its frames
+// (whole), or on its first frame only, as it comes on screen.
+const std::vector<int>& CueDemand::placedCues(std::size_t symbolIndex, bool whole) {
+    Reach& reach = whole ? closure_ : arrival_;
+    if (reach.state[symbolIndex] != 0) return reach.cues[symbolIndex];  // done, or a cycle
+    reach.state[symbolIndex] = 1;
     const SymbolDef& def = library_.symbols()[symbolIndex];
     std::vector<int> out = classCues(def);
     for (const Placement& p : def.placements)
-        if (const SymbolDef* child = library_.symbol(p.symbol)) {
-            const std::vector<int>& sub = closureOf(child->index);
-            out.insert(out.end(), sub.begin(), sub.end());
-        }
-    sortUnique(out);
-    closure_[symbolIndex] = std::move(out);
-    closureState_[symbolIndex] = 2;
-    return closure_[symbolIndex];
-}
-
-const std::vector<int>& CueDemand::arrivalOf(std::size_t symbolIndex) {
-    if (arrivalState_[symbolIndex] != 0) return arrival_[symbolIndex];
-    arrivalState_[symbolIndex] = 1;
-    const SymbolDef& def = library_.symbols()[symbolIndex];
-    std::vector<int> out = classCues(def);
-    for (const Placement& p : def.placements)
-        if (p.spans(1))
+        if (whole || p.spans(1))
             if (const SymbolDef* child = library_.symbol(p.symbol)) {
-                const std::vector<int>& sub = arrivalOf(child->index);
+                const std::vector<int>& sub = placedCues(child->index, whole);
                 out.insert(out.end(), sub.begin(), sub.end());
             }
     sortUnique(out);
-    arrival_[symbolIndex] = std::move(out);
-    arrivalState_[symbolIndex] = 2;
-    return arrival_[symbolIndex];
+    reach.cues[symbolIndex] = std::move(out);
+    reach.state[symbolIndex] = 2;
+    return reach.cues[symbolIndex];
 }
 
 // What each screen brings at once, screen by screen, then what each can
@@ -128,7 +113,7 @@ const std::vector<int>& CueDemand::nearbyOrder(const SymbolDef& rootDef) {
             for (const Placement& p : rootDef.placements)
                 if (p.spans(f))
                     if (const SymbolDef* child = library_.symbol(p.symbol)) {
-                        const std::vector<int>& cues = whole ? closureOf(child->index) : arrivalOf(child->index);
+                        const std::vector<int>& cues = placedCues(child->index, whole);
                         pass.insert(pass.end(), cues.begin(), cues.end());
                     }
         const auto& sounds = library_.sounds();
@@ -165,7 +150,7 @@ bool CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
             for (const Placement& p : rootDef.placements)
                 if (p.spans(2))
                     if (const SymbolDef* child = library_.symbol(p.symbol))
-                        for (int s : arrivalOf(child->index)) need(s);
+                        for (int s : placedCues(child->index, false)) need(s);
         stack_.clear();
         stack_.push_back(root);
         while (!stack_.empty()) {

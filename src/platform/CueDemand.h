@@ -40,8 +40,7 @@ public:
 
 private:
     const std::vector<int>& classCues(const SymbolDef& def);
-    const std::vector<int>& closureOf(std::size_t symbolIndex);
-    const std::vector<int>& arrivalOf(std::size_t symbolIndex);
+    const std::vector<int>& placedCues(std::size_t symbolIndex, bool whole);
     const std::vector<int>& nearbyOrder(const SymbolDef& rootDef);
     void addIndices(const std::vector<std::string>& cues, std::vector<int>& out) const;
     void need(int sound);
@@ -50,9 +49,13 @@ private:
     const Library& library_;
     // Per symbol, built on first use.
     std::vector<std::vector<int>> classCues_;  // the cues its class declares
-    std::vector<std::vector<int>> closure_;    // ... of every class its subtree can place
-    std::vector<std::vector<int>> arrival_;    // ... of the classes it has on its first frame
-    std::vector<char> classState_, closureState_, arrivalState_;  // 0 new, 1 in progress, 2 done
+    std::vector<char> classState_;
+    struct Reach {
+        std::vector<std::vector<int>> cues;
+        std::vector<char> state;  // 0 new, 1 in progress, 2 done
+    };
+    Reach closure_;  // the cues of every class its subtree can place
+    Reach arrival_;  // ... of the classes it has on its first frame
     std::vector<std::vector<int>> namedAfter_;  // sounds whose cue starts with its name
     std::vector<int> shared_;
     std::vector<int> arrivalCues_;  // every class's on-screen cues

@@ -58,6 +58,27 @@ EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings
 
 EMSCRIPTEN_KEEPALIVE void beltsim_validate() { web().validate(); }
 
+// What the page needs of the library once it is read, so that it never
+// parses the manifest itself on the way to the first frame: the stage size
+// and the sounds, one a line: export name, file and duration in ms, split by
+// tabs.
+EMSCRIPTEN_KEEPALIVE double beltsim_stageWidth() { return web().library() ? web().library()->stageWidth() : 0; }
+EMSCRIPTEN_KEEPALIVE double beltsim_stageHeight() { return web().library() ? web().library()->stageHeight() : 0; }
+EMSCRIPTEN_KEEPALIVE const char* beltsim_soundList() {
+    static std::string out;
+    out.clear();
+    if (const beltsim::Library* library = web().library())
+        for (const beltsim::SoundDef& s : library->sounds())
+            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\n";
+    return out.c_str();
+}
+// A symbol's name by its index in the manifest, "" outside it.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_symbolName(int index) {
+    const beltsim::Library* library = web().library();
+    if (!library || index < 0 || static_cast<std::size_t>(index) >= library->symbols().size()) return "";
+    return library->symbols()[static_cast<std::size_t>(index)].name.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
 
 // The root's current frame (1: the start screen), 0 before start.
