@@ -5,9 +5,10 @@ import math
 
 from dsl import fit_size, ink_on, name_colour, shade
 from keydata import EXTRA_KEY_IDS, KEY_IDS, key_class
-from parts import GLOW, LIT, METAL, TOUCH, hit_area
+from parts import GLOW, LIT, METAL, READABLE, TOUCH, hit_area
 
-W, H = 110, 150
+# Wide enough for the longest key name READABLE high.
+W, H = 130, 150
 TOP = -H / 2            # -75
 BODY_TOP = TOP + 13     # below the top button
 LID_TOP, LID_H, LID_OPEN_H = -18, 86, 12
@@ -42,9 +43,9 @@ def shared_parts(lib):
     s.place("activeButton", "keyTopButton", y=-38, sx=0.7, sy=0.9)
     # ruvex wears the add-on on top, in place of a top button of its own.
     s = lib.symbol("keyTaskelTop")
-    s.roundrect(-38, -14, 76, 26, fill="#30343c", stroke="#c9a227", sw=3, radius=8, hit=False)
-    s.text(-38, -14, 76, 26, "TASKEL", size=14, fill="#c9a227")
-    s.place("activeButton", "keyTopButton", y=-18, sx=0.9, sy=0.9)
+    s.roundrect(-54, -16, 108, 30, fill="#30343c", stroke="#c9a227", sw=3, radius=8, hit=False)
+    s.text(-54, -16, 108, 30, "TASKEL", size=READABLE, fill="#c9a227")
+    s.place("activeButton", "keyTopButton", y=-23, sx=0.9, sy=0.9)
 
     # cauldry's dial: the pointer turns once on "active".
     s = lib.symbol("keyDial", frames=8, labels={"none": 1, "active": 2}, stops=[1])
@@ -63,7 +64,7 @@ def shared_parts(lib):
         fill = "#dfe6ee" if lit else METAL
         push = 3 if 2 <= f <= 4 else 0
         s.roundrect(-16 + push, -30, 32, 60, fill=fill, stroke="#4b5463", sw=3, radius=6, frm=f, to=f)
-        s.text(-16 + push, -30, 32, 60, "M", size=22, fill="#2a3140", frm=f, to=f)
+        s.text(-16 + push, -30, 32, 60, "M", size=READABLE + 1, fill="#2a3140", frm=f, to=f)
         if lit:
             s.roundrect(-22, -36, 44, 72, stroke=GLOW, sw=3, radius=8, frm=f, to=f, hit=False)
     # It stands off the key's right edge, far enough for a tap area of its own.
@@ -75,9 +76,9 @@ def body(lib, key_id, colour):
     ink = ink_on(colour)
     s.roundrect(-W / 2, BODY_TOP, W, H - 13, fill=colour, stroke=shade(colour, 0.45), sw=3, radius=14)
     # Under the lid: the key's core, seen when the lid opens.
-    s.roundrect(-44, LID_TOP + 2, 88, LID_H - 6, fill=shade(colour, 0.35), radius=8, hit=False)
+    s.roundrect(-W / 2 + 11, LID_TOP + 2, W - 22, LID_H - 6, fill=shade(colour, 0.35), radius=8, hit=False)
     s.circle(0, LID_TOP + 40, 26, fill=shade(colour, 1.45), stroke=ink, sw=2, hit=False)
-    s.text(-W / 2 + 2, BODY_TOP + 3, W - 4, 34, key_id, size=fit_size(key_id, W - 10, 30), fill=ink)
+    s.text(-W / 2 + 1, BODY_TOP + 3, W - 2, 34, key_id, size=fit_size(key_id, W - 4, 28, READABLE), fill=ink)
     s.rect(-W / 2 + 8, BODY_TOP + 38, W - 16, 2, fill=shade(colour, 0.6), hit=False)
     return s
 
@@ -93,11 +94,12 @@ def lid(lib, key_id, colour):
         opened = f - 1 if f <= LID_FRAMES else frames - f
         t = opened / (LID_FRAMES - 1)
         h = LID_H - (LID_H - LID_OPEN_H) * t
-        s.roundrect(-46, LID_TOP, 92, h, fill=lid_colour, stroke=shade(colour, 0.35), sw=3, radius=8, frm=f, to=f)
+        s.roundrect(-W / 2 + 9, LID_TOP, W - 18, h, fill=lid_colour, stroke=shade(colour, 0.35), sw=3, radius=8,
+                    frm=f, to=f)
         if h > 30:
             for i in range(3):   # ridges on the closed lid
                 y = LID_TOP + h * (0.3 + 0.2 * i)
-                s.rect(-34, y, 68, 4, fill=shade(colour, 0.8), frm=f, to=f, hit=False)
+                s.rect(-W / 2 + 21, y, W - 42, 4, fill=shade(colour, 0.8), frm=f, to=f, hit=False)
     return s
 
 
@@ -119,4 +121,4 @@ def key(lib, key_id):
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=0, y=LID_TOP + 40)
     elif cls == "MetalKeyClip":
-        s.place("metalButton", "ThessickMetalButton", x=W / 2 + 34, y=10)
+        s.place("metalButton", "ThessickMetalButton", x=89, y=10)   # clear of the vantor lid button

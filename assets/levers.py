@@ -5,7 +5,7 @@ cyclone fan on essavel). Belt space: origin at the buckle's centre."""
 import math
 
 from dsl import fit_size, ink_on, shade
-from parts import DIM_TEXT, GLOW, LIT, METAL
+from parts import DIM_TEXT, GLOW, LIT, METAL, READABLE
 
 # (symbol, class, shown name, colour, buckle shape, turning part)
 LEVER_BELTS = [
@@ -81,9 +81,9 @@ def lever(lib, name, colour):
         s.polygon([(side[0], side[1]), (-side[0], -side[1]), (tip[0] - side[0], tip[1] - side[1]),
                    (tip[0] + side[0], tip[1] + side[1])], fill=shade(colour, 0.75), stroke=shade(colour, 0.4),
                   sw=3, frm=f, to=f)
-        s.circle(tip[0], tip[1], 26, fill=LIT if f > 1 and angle_at(f) > 30 else colour, stroke="#111111", sw=3,
+        s.circle(tip[0], tip[1], 38, fill=LIT if f > 1 and angle_at(f) > 30 else colour, stroke="#111111", sw=3,
                  frm=f, to=f)
-        s.text(tip[0] - 26, tip[1] - 12, 52, 24, "PULL", size=12, fill="#111111", frm=f, to=f)
+        s.text(tip[0] - 36, tip[1] - 15, 72, 30, "PULL", size=READABLE, fill="#111111", frm=f, to=f)
     s.circle(0, 0, 22, fill="#20262f", stroke="#000000", sw=3, hit=False)
 
 
@@ -121,7 +121,7 @@ def belt(lib, name, cls, title, colour, shape):
                   stroke=dark, sw=5, hit=False)
     s.roundrect(-66, -86, 132, 120, fill="#0d1016", stroke=dark, sw=3, radius=10, hit=False)   # key slot
     s.text(-200, 50, 400, 44, title, size=fit_size(title, 380, 34), fill=ink_on(colour))
-    s.text(-200, 120, 400, 26, title + " LEVER BELT", size=18, fill=DIM_TEXT)
+    s.text(-200, 144, 400, 30, title + " LEVER BELT", size=READABLE, fill=DIM_TEXT)   # below the plate
     s.place("rotateButton", name + "Turn", x=150, y=-20)
     s.place("areaKeyUnder", "LeverRiserKeyUnderSlot")
     s.place("metalKey", "leverMetalKey")

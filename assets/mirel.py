@@ -5,7 +5,7 @@ key panel. Belt space: origin at the belt's centre."""
 import math
 
 from dsl import ink_on, shade
-from parts import DIM_TEXT, GLOW, LIT, METAL, eject_panel
+from parts import DIM_TEXT, GLOW, LIT, METAL, READABLE, eject_panel
 
 BODY = "#3a7bd5"
 DARK = "#0d1016"
@@ -65,21 +65,21 @@ def level_display(lib):
     # The chosen finish level: frame 1 none, frame N + 1 level N, ten pips lit
     # up to it and its number beside them.
     s = lib.symbol("mirelLevelDisplay", frames=LEVELS + 1, stops=range(1, LEVELS + 2))
-    s.roundrect(-74, -16, 148, 32, fill="#10141b", stroke="#000000", sw=2, radius=8, hit=False)
+    s.roundrect(-74, -18, 162, 36, fill="#10141b", stroke="#000000", sw=2, radius=8, hit=False)
     for f in range(1, LEVELS + 2):
         level = f - 1
         for i in range(LEVELS):
             lit = i < level
             s.rect(-68 + i * 10, -8, 7, 16, fill=LIT if lit else "#3d4658", frm=f, to=f, hit=False)
-        s.text(34, -14, 38, 28, str(level) if level else "-", size=18, fill=LIT if level else DIM_TEXT,
+        s.text(34, -16, 52, 32, str(level) if level else "-", size=READABLE, fill=LIT if level else DIM_TEXT,
                frm=f, to=f)
 
 
 def top_button(lib):
     s = lib.symbol("mirelTopButton")
-    s.ellipse(-34, -34, 68, 68, fill=shade(BODY, 0.5), stroke="#0b0f16", sw=3)
-    s.ellipse(-26, -26, 52, 52, fill="#dfe6f0", stroke="#8a96a8", sw=2)
-    s.text(-26, -14, 52, 28, "TOP", size=16, fill="#1a1a1a")
+    s.ellipse(-36, -36, 72, 72, fill=shade(BODY, 0.5), stroke="#0b0f16", sw=3)
+    s.ellipse(-31, -31, 62, 62, fill="#dfe6f0", stroke="#8a96a8", sw=2)
+    s.text(-31, -16, 62, 32, "TOP", size=READABLE, fill="#1a1a1a")
 
 
 def led(lib):
@@ -118,7 +118,7 @@ def panel_symbol(lib, name, cls, side):
         s.roundrect(-40 + dx, -60, 80, 110, fill=shade(BODY, 0.8 + 0.4 * opened), stroke="#0b0f16", sw=3,
                     radius=10, frm=f, to=f)
         s.rect(-30 + dx, -8, 60, 8, fill=GLOW if opened > 0.99 else shade(BODY, 0.5), frm=f, to=f, hit=False)
-        s.text(-40 + dx, -56, 80, 24, "R" if side > 0 else "L", size=18, fill=ink_on(BODY), frm=f, to=f)
+        s.text(-40 + dx, -56, 80, 24, "R" if side > 0 else "L", size=READABLE + 3, fill=ink_on(BODY), frm=f, to=f)
     draw(1, 0)
     for f in range(2, 7):
         draw(f, (f - 1) / 5)
@@ -171,4 +171,4 @@ def key_panel(lib):
     # out of the keyless form. The key button stays on every state.
     s = eject_panel(lib, "MirelKeyPanel", "MirelKeyPanelClip", "MIREL KEY", "KEY", "EJECT", "#2f6fb0",
                     extra_frames=[("mirelzero", "outMirelButton", "OUT", "#7a4bb5")])
-    s.text(-124, 48, 248, 22, "MIREL ZERO", size=16, fill=LIT, frm=3, to=3)
+    s.text(-124, 50, 248, 30, "MIREL ZERO", size=READABLE, fill=LIT, frm=3, to=3)

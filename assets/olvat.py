@@ -6,7 +6,7 @@ centre. Weapon space: origin at the holder's top left, 260 x 540."""
 import math
 
 from dsl import fit_size, ink_on, shade
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, eject_panel
+from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, eject_panel
 
 BODY = "#5b3b8c"          # the olvat belt's violet
 TRIM = "#d8b44a"          # its gold trim
@@ -42,7 +42,8 @@ def face(s, x, y, w, h, text, fill, frm=1, to=None, hit=True, largest=24, radius
     """A box with its text centred; the box takes taps unless hit=False."""
     s.roundrect(x, y, w, h, fill=fill, stroke=shade(fill, 0.5), sw=3, radius=radius, frm=frm, to=to, hit=hit)
     if text:
-        s.text(x + 3, y, w - 6, h, text, size=fit_size(text, w - 10, largest), fill=ink_on(fill), frm=frm, to=to)
+        s.text(x + 3, y, w - 6, h, text, size=fit_size(text, w - 10, largest, READABLE), fill=ink_on(fill),
+               frm=frm, to=to)
 
 
 def control(lib, name, text, w, h, fill, frames=1, labels=None, stops=None, lit=(), hit=True):
@@ -86,7 +87,7 @@ def belt(lib):
     s.roundrect(-62, -78, 124, 104, fill="#0d0b14", radius=8, hit=False)                # the key window
     s.roundrect(-232, -66, 100, 124, fill=shade(BODY, 0.5), stroke=TRIM, sw=2, radius=8, hit=False)
     s.rect(-222, -56, 80, 10, fill="#0d0b14", hit=False)                                 # the card slot
-    s.text(-232, 44, 100, 22, "CARD", size=14, fill=TRIM)
+    s.text(-232, 46, 100, 30, "CARD", size=READABLE, fill=TRIM)
     s.text(-60, 44, 120, 30, "OLVAT", size=24, fill=TRIM)
     s.place("areaKeyUnder", "OlvatKeyUnderSlot")
     s.place("summonCard", "olvatSummonCard", x=-300, y=-130)
@@ -101,16 +102,16 @@ def belt(lib):
 def belt_parts(lib):
     # The card button: shown from the transformation on.
     s = lib.symbol("olvatSummonCard")
-    s.roundrect(-64, -36, 128, 72, fill=TRIM, stroke=shade(TRIM, 0.45), sw=3, radius=12)
-    s.roundrect(-50, -26, 34, 48, fill=PAPER, stroke="#6b5a2e", sw=2, radius=4, hit=False)
-    s.text(-14, -34, 76, 40, "CARD", size=22, fill="#2a1f08")
-    s.text(-14, -2, 76, 30, "choose", size=14, fill="#2a1f08")
+    s.roundrect(-64, -36, 140, 72, fill=TRIM, stroke=shade(TRIM, 0.45), sw=3, radius=12)
+    s.roundrect(-54, -24, 32, 48, fill=PAPER, stroke="#6b5a2e", sw=2, radius=4, hit=False)
+    s.text(-18, -34, 92, 36, "CARD", size=READABLE + 2, fill="#2a1f08")
+    s.text(-18, -2, 92, 32, "choose", size=READABLE, fill="#2a1f08")
 
     # The weapon-remove button: shown while a weapon is summoned.
     s = lib.symbol("olvatRemoveWeapon")
     face(s, -64, -36, 128, 72, "", ALERT)
-    s.text(-60, -34, 120, 40, "REMOVE", size=22, fill="#ffffff")
-    s.text(-60, -4, 120, 30, "weapon", size=16, fill="#ffffff")
+    s.text(-62, -36, 124, 36, "REMOVE", size=READABLE + 1, fill="#ffffff")
+    s.text(-62, -4, 124, 32, "weapon", size=READABLE, fill="#ffffff")
 
     # The card paper: empty at "none", a card standing in the slot at "ready",
     # sinking in and glowing on "active", resting lit at its end.
@@ -118,17 +119,16 @@ def belt_parts(lib):
     for f in range(2, 15):
         t = 0 if f == 2 else min(1.0, (f - 3) / 7)
         top = -110 + t * 56
-        s.roundrect(-36, top, 72, 100, fill=PAPER, stroke="#6b5a2e", sw=2, radius=5, frm=f, to=f, hit=False)
-        s.text(-34, top + 8, 68, 24, "olvat", size=14, fill="#5b3b8c", frm=f, to=f)
-        s.text(-34, top + 30, 68, 30, "CARD", size=20, fill="#2a1f08", frm=f, to=f)
+        s.roundrect(-48, top, 96, 100, fill=PAPER, stroke="#6b5a2e", sw=2, radius=5, frm=f, to=f, hit=False)
+        # Lit at its end, the card reads ORDER where it read olvat.
+        s.text(-47, top + 6, 94, 28, "ORDER" if f == 14 else "olvat", size=READABLE, fill="#5b3b8c", frm=f, to=f)
+        s.text(-47, top + 32, 94, 30, "CARD", size=READABLE, fill="#2a1f08", frm=f, to=f)
         if f >= 3:
             glow = 4 + (f - 3) * 2
-            s.roundrect(-36 - glow, top - glow, 72 + 2 * glow, 100 + 2 * glow, stroke=LIT, sw=3, radius=8,
+            s.roundrect(-48 - glow, top - glow, 96 + 2 * glow, 100 + 2 * glow, stroke=LIT, sw=3, radius=8,
                         frm=f, to=f, hit=False)
-        if f == 14:
-            s.text(-40, -70, 80, 26, "ORDER", size=18, fill=LIT, frm=f, to=f)
     # The slot's lip in front of the card.
-    s.rect(-46, -54, 92, 12, fill=shade(BODY, 0.4), hit=False)
+    s.rect(-50, -54, 100, 12, fill=shade(BODY, 0.4), hit=False)
 
     # The lever: pulled down by frame 16, back up by 31 (where the paper takes
     # over), resting again at 40.
@@ -150,7 +150,7 @@ def belt_parts(lib):
                   fill=METAL, stroke="#3a4250", sw=2, frm=f, to=f, hit=False)
         s.circle(tip[0], tip[1], 12, fill=LIT if 2 <= f <= 31 else ALERT, stroke="#000000", sw=2, frm=f, to=f,
                  hit=False)
-    s.text(-48, 40, 96, 22, "LEVER", size=14, fill=TRIM)
+    s.text(-48, 36, 96, 26, "LEVER", size=READABLE, fill=TRIM)
 
     # The thessick key's metal plate beside the key window.
     s = lib.symbol("olvatMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
@@ -173,19 +173,19 @@ def select_clips(lib):
     (2-20) to offer their button on frame 20, lit on "active" (21-30)."""
     for name, cls, title, colour in (("olvatSelectFinish", "OlvatFinishSelectClip", "FINISH", "#c8313c"),
                                      ("olvatSelectWeapon", "OlvatWeaponSelectClip", "WEAPON", "#3f8d5a")):
-        control(lib, name + "Button", title, 116, 60, colour)
+        control(lib, name + "Button", title, 128, 60, colour)
         s = lib.symbol(name, frames=30, cls=cls, labels={"none": 1, "ready": 2, "active": 21}, stops=[30])
         for f in range(2, 20):
             t = (f - 2) / 18
             y = 40 * (1 - t)
-            s.roundrect(-58, y - 30, 116, 60, fill=shade(colour, 0.35 + 0.4 * t), radius=10, frm=f, to=f,
+            s.roundrect(-64, y - 30, 128, 60, fill=shade(colour, 0.35 + 0.4 * t), radius=10, frm=f, to=f,
                         hit=False)
-        s.roundrect(-66, -38, 132, 76, stroke=LIT, sw=3, radius=14, frm=20, to=20, hit=False)
+        s.roundrect(-70, -38, 140, 76, stroke=LIT, sw=3, radius=14, frm=20, to=20, hit=False)
         s.place("selectButton", name + "Button", frm=20, to=20)
         for f in range(21, 31):
-            s.roundrect(-62, -34, 124, 68, fill=shade(LIT, 0.7), radius=14, frm=f, to=f, hit=False)
-            face(s, -58, -30, 116, 60, title, LIT, frm=f, to=f, hit=False)
-        s.text(-70, 32, 140, 22, "SELECTED", size=14, fill=LIT, frm=22, to=30)
+            s.roundrect(-68, -34, 136, 68, fill=shade(LIT, 0.7), radius=14, frm=f, to=f, hit=False)
+            face(s, -64, -30, 128, 60, title, LIT, frm=f, to=f, hit=False)
+        s.text(-75, 34, 150, 28, "SELECTED", size=READABLE, fill=LIT, frm=22, to=30)
 
 
 def under_slot(lib):
@@ -205,18 +205,18 @@ def under_slot(lib):
 def holder(lib):
     s = lib.symbol("OlvatWeaponHolder")
     s.roundrect(0, 0, HOLDER_W, HOLDER_H, fill="#1c1a28", stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(0, 4, HOLDER_W, 26, "SUMMONED WEAPON", size=16, fill=DIM_TEXT)
+    s.text(0, 2, HOLDER_W, 30, "WEAPON", size=READABLE + 1, fill=DIM_TEXT)
     s.place("", "olvatweapon_none")
     none = lib.symbol("olvatweapon_none")
-    none.text(20, HOLDER_H / 2 - 40, HOLDER_W - 40, 30, "no weapon", size=20, fill=DIM_TEXT)
-    none.text(20, HOLDER_H / 2 - 6, HOLDER_W - 40, 50, "push a weapon card, pull the lever", size=13,
-              fill=DIM_TEXT)
+    none.text(10, HOLDER_H / 2 - 60, HOLDER_W - 20, 34, "no weapon", size=READABLE + 3, fill=DIM_TEXT)
+    for i, line in enumerate(["push a weapon", "card, pull", "the lever"]):
+        none.text(10, HOLDER_H / 2 - 14 + i * 30, HOLDER_W - 20, 30, line, size=READABLE, fill=DIM_TEXT)
 
 
 # -- the weapons ----------------------------------------------------------------
 
 def weapon_title(s, title, colour):
-    s.text(0, 32, HOLDER_W, 30, title, size=fit_size(title, HOLDER_W - 20, 24), fill=shade(colour, 1.4))
+    s.text(0, 32, HOLDER_W, 30, title, size=fit_size(title, HOLDER_W - 20, 24, READABLE), fill=shade(colour, 1.4))
 
 
 def hobbart(lib):
@@ -228,8 +228,8 @@ def hobbart(lib):
     for f in range(2, 13):
         t = min(1.0, (f - 2) / 8)
         y = -70 + t * 50
-        s.roundrect(-30, y, 60, 80, fill=PAPER, stroke="#6b5a2e", sw=2, radius=4, frm=f, to=f, hit=False)
-        s.text(-30, y + 20, 60, 30, "CARD", size=14, fill="#2a1f08", frm=f, to=f)
+        s.roundrect(-40, y, 80, 80, fill=PAPER, stroke="#6b5a2e", sw=2, radius=4, frm=f, to=f, hit=False)
+        s.text(-40, y + 16, 80, 30, "CARD", size=READABLE, fill="#2a1f08", frm=f, to=f)
     s.rect(-64, 0, 128, 24, fill=shade(colour, 0.6), hit=False)                               # the lip
     s = lib.symbol("hobbartWeapon", cls="HobbartClip")
     weapon_title(s, "HOBBART", colour)
@@ -249,7 +249,7 @@ def tandrel(lib):
     for f in range(2, 15):
         r = 20 + (f - 2) * 6
         s.ellipse(-r, -r, 2 * r, 2 * r, stroke=GLOW, sw=4, frm=f, to=f, hit=False)
-    s.text(-60, -14, 120, 28, "TANDRIX", size=16, fill=GLOW, frm=8, to=14)
+    s.text(-75, -15, 150, 30, "TANDRIX", size=READABLE, fill=GLOW, frm=8, to=14)
     s = lib.symbol("tandrellasherWeapon", cls="TandrelLasherClip")
     weapon_title(s, "TANDREL LASHER", colour)
     s.polygon([(130, 66), (170, 130), (150, 330), (110, 330), (90, 130)], fill=shade(colour, 1.3),
@@ -272,27 +272,27 @@ def pemmit(lib):
     s = lib.symbol("pemmitBase", frames=2, labels={"sword": 1, "gun": 2}, stops=[1, 2])
     s.polygon([(120, 66), (140, 66), (150, 200), (110, 200)], fill=METAL, stroke="#3a4250", sw=3, frm=1, to=1,
               hit=False)
-    s.text(150, 90, 100, 26, "SWORD", size=16, fill=METAL, align="left", frm=1, to=1)
+    s.text(152, 88, 104, 30, "SWORD", size=READABLE, fill=METAL, align="left", frm=1, to=1)
     s.roundrect(70, 110, 150, 44, fill=shade(colour, 0.8), stroke="#000000", sw=2, radius=8, frm=2, to=2,
                 hit=False)
     s.rect(200, 122, 50, 20, fill=METAL, frm=2, to=2, hit=False)                                # the barrel
-    s.text(150, 74, 100, 26, "GUN", size=16, fill=METAL, align="left", frm=2, to=2)
+    s.text(152, 72, 104, 30, "GUN", size=READABLE, fill=METAL, align="left", frm=2, to=2)
     s.roundrect(80, 196, 100, 40, fill=colour, stroke=shade(colour, 0.5), sw=3, radius=10, hit=False)
     pressed(lib, "pemmitTrigger", "FIRE", 96, 52, ALERT)
     control(lib, "pemmitChangeMode", "S / G", 96, 52, "#3b4a62")
     for button, led, title, mcolour in PEMMIT_MODES:
-        control(lib, "pemmit" + title.capitalize() + "Button", title, 104, 48, mcolour)
+        control(lib, "pemmit" + title.capitalize() + "Button", title.capitalize(), 120, 50, mcolour)
         light(lib, "pemmit" + title.capitalize() + "Led", mcolour)
     s = lib.symbol("pefectmoskinWeapon", cls="PemmitPerfectWeaponClip")
     weapon_title(s, "PEMMIT PERFECT", colour)
     s.place("pefectMoskinBase", "pemmitBase")
     s.place("pefectMoskinButton", "pemmitTrigger", x=70, y=220)
     # The four mode buttons, then their lights at the buttons' corners.
-    spots = [(68 + (i % 2) * 124, 282 + (i // 2) * 58) for i in range(len(PEMMIT_MODES))]
+    spots = [(68 + (i % 2) * 124, 282 + (i // 2) * 58) for i in range(len(PEMMIT_MODES))]   # 4 apart
     for (button, _, title, _), (x, y) in zip(PEMMIT_MODES, spots):
         s.place(button, "pemmit" + title.capitalize() + "Button", x=x, y=y)
     for (_, led, title, _), (x, y) in zip(PEMMIT_MODES, spots):
-        s.place(led, "pemmit" + title.capitalize() + "Led", x=x + 46, y=y - 20)
+        s.place(led, "pemmit" + title.capitalize() + "Led", x=x + 52, y=y - 22)
     s.place("pefectChangeMode", "pemmitChangeMode", x=190, y=220)
 
 
@@ -304,19 +304,22 @@ def ruvex(lib):
         face(s, -52, -26, 104, 52, "LEVER", LIT if lit else "#5a5f6e", frm=f, to=f)
         if lit:
             s.rect(-40 + (f - 2) * 8, 18, 16, 6, fill=colour, frm=f, to=f, hit=False)
-    control(lib, "ruvexClockupButton", "CLOCK UP", 104, 52, colour)
+    # "CLOCK UP" on two lines, so the button keeps the lever's width.
+    s = control(lib, "ruvexClockupButton", "", 104, 60, colour)
+    s.text(-50, -29, 100, 29, "CLOCK", size=READABLE, fill=ink_on(colour))
+    s.text(-50, 0, 100, 29, "UP", size=READABLE, fill=ink_on(colour))
     s = lib.symbol("ruvexMoskin", cls="RuvexMoskinClip")
-    s.roundrect(10, 0, HOLDER_W - 20, 100, fill=shade(colour, 0.4), stroke=colour, sw=2, radius=12, hit=False)
-    s.text(10, 2, HOLDER_W - 20, 22, "RUVEX MOSKIN", size=14, fill=shade(colour, 1.6))
-    s.place("moskinLever", "ruvexLever", x=70, y=58)
-    s.place("ruvexClockup", "ruvexClockupButton", x=190, y=58)
+    s.roundrect(10, 0, HOLDER_W - 20, 106, fill=shade(colour, 0.4), stroke=colour, sw=2, radius=12, hit=False)
+    s.text(10, 2, HOLDER_W - 20, 30, "RUVEX MOSKIN", size=READABLE, fill=shade(colour, 1.6))
+    s.place("moskinLever", "ruvexLever", x=70, y=68)
+    s.place("ruvexClockup", "ruvexClockupButton", x=190, y=68)
 
 
 def wembly(lib):
     colour = "#3f8d5a"
     over = lib.symbol("vx5TriggerOver")
-    over.roundrect(-52, -30, 104, 60, stroke="#ffffff", sw=1, radius=12)          # the trigger's touch area
-    pressed(lib, "vx5Trigger", "SHOOT", 96, 52, ALERT, hit=False)
+    over.roundrect(-56, -30, 112, 60, stroke="#ffffff", sw=1, radius=12)          # the trigger's touch area
+    pressed(lib, "vx5Trigger", "SHOOT", 104, 52, ALERT, hit=False)
     pressed(lib, "vx5Pull", "PULL", 96, 52, "#7a4bb5", frames=12)
     s = lib.symbol("vx5Viewfinder", frames=8, labels={"none": 1, "active": 2}, stops=[1, 8])
     face(s, -52, -26, 104, 52, "GUN", "#2f6fb0", frm=1, to=1)
@@ -347,10 +350,10 @@ PLATES = [("oneScan", "ONE", "one", "#e0702a"), ("twoScan", "TWO", "two", "#3a7b
 def plint(lib):
     colour = "#c9a227"
     over = lib.symbol("plintTriggerOver")
-    over.roundrect(-52, -30, 104, 60, stroke="#ffffff", sw=1, radius=12)
-    pressed(lib, "plintTrigger", "TRIGGER", 96, 52, ALERT, hit=False)
+    over.roundrect(-66, -30, 132, 60, stroke="#ffffff", sw=1, radius=12)
+    pressed(lib, "plintTrigger", "TRIGGER", 124, 52, ALERT, hit=False)
     for inst, title, plate, pcolour in PLATES:
-        control(lib, "plintPlate" + title.capitalize(), title, 70, 52, pcolour)
+        control(lib, "plintPlate" + title.capitalize(), title, 100, 52, pcolour)
     # The scanner: its art shows which plate it reads; "un..." releases it.
     labels = {"none": 1}
     frames = 1
@@ -361,18 +364,24 @@ def plint(lib):
     s = lib.symbol("plintScanner", frames=frames, labels=labels,
                    stops=[1] + [labels[p + "active"] + 5 for _, _, p, _ in PLATES]
                    + [labels["un" + p + "active"] + 5 for _, _, p, _ in PLATES])
-    face(s, -60, -28, 120, 56, "SCAN", "#3b4a62", frm=1, to=1)
+    face(s, -64, -32, 128, 64, "SCAN", "#3b4a62", frm=1, to=1)
     for _, title, plate, pcolour in PLATES:
         on, off = labels[plate + "active"], labels["un" + plate + "active"]
         for f in range(on, on + 6):
-            face(s, -60, -28, 120, 56, "SCAN " + title, shade(pcolour, 0.7 + 0.06 * (f - on)), frm=f, to=f)
+            # Reading a plate: "SCAN" over the plate's name, in its colour.
+            fill = shade(pcolour, 0.7 + 0.06 * (f - on))
+            face(s, -64, -32, 128, 64, "", fill, frm=f, to=f)
+            s.text(-60, -31, 120, 30, "SCAN", size=READABLE, fill=ink_on(fill), frm=f, to=f)
+            s.text(-60, -1, 120, 30, title, size=READABLE, fill=ink_on(fill), frm=f, to=f)
         for f in range(off, off + 6):
-            face(s, -60, -28, 120, 56, "SCAN", shade("#3b4a62", 1.3 - 0.05 * (f - off)), frm=f, to=f)
+            face(s, -64, -32, 128, 64, "SCAN", shade("#3b4a62", 1.3 - 0.05 * (f - off)), frm=f, to=f)
     control(lib, "plintFinishScan", "FINISH", 110, 52, "#7a4bb5")
     blade = lib.symbol("plintBlade")
     blade.polygon([(0, 0), (26, 20), (26, 200), (0, 230), (-26, 200), (-26, 20)], fill=METAL,
                   stroke="#3a4250", sw=3)
-    blade.text(-24, 80, 48, 60, "PLINT", size=12, fill="#2a3140")
+    # Its name engraved down the blade, a letter a line.
+    for i, letter in enumerate("PLINT"):
+        blade.text(-24, 50 + i * 28, 48, 28, letter, size=READABLE + 1, fill="#2a3140")
     s = lib.symbol("pallonSword", cls="PlintSwordClip")
     weapon_title(s, "PLINT SWORD", colour)
     s.roundrect(150, 290, 90, 40, fill=colour, radius=8, hit=False)        # the guard
@@ -380,7 +389,7 @@ def plint(lib):
     s.place("activeButtonOver", "plintTriggerOver", x=70, y=480)
     s.place("activeButton", "plintTrigger", x=70, y=480)
     for i, (inst, title, _, _) in enumerate(PLATES):
-        s.place(inst, "plintPlate" + title.capitalize(), x=48, y=90 + i * 64)
+        s.place(inst, "plintPlate" + title.capitalize(), x=64, y=90 + i * 64)
     s.place("scanButton", "plintScanner", x=70, y=300)
     s.place("finishScanButton", "plintFinishScan", x=70, y=380)
     s.place("bladeButton", "plintBlade", x=195, y=64)
@@ -410,7 +419,7 @@ def summons(lib):
             t = (f - 1) / (ARRIVAL - 2)
             r = 260 - 200 * t
             s.ellipse(cx - r, cy - r, 2 * r, 2 * r, stroke=shade(colour, 1.5), sw=6 - 4 * t, frm=f, to=f, hit=False)
-            s.text(0, HOLDER_H - 34, HOLDER_W, 26, "SUMMON", size=18, fill=shade(colour, 1.5), frm=f, to=f)
+            s.text(0, HOLDER_H - 36, HOLDER_W, 30, "SUMMON", size=READABLE, fill=shade(colour, 1.5), frm=f, to=f)
         s.roundrect(4, 4, HOLDER_W - 8, HOLDER_H - 8, stroke=shade(colour, 1.2), sw=3, radius=12, frm=ARRIVAL,
                     to=ARRIVAL, hit=False)
         for inst, sym, x, y in weapons:

@@ -43,12 +43,12 @@ def label_box(s, x, y, w, h, text, fill, largest=28, ink=None, radius=10, stroke
 def button(lib, name, text, w, h, fill, frames=1, cls=None, labels=None, stops=None, lit=(), lit_fill=LIT,
            touch=False):
     """A button centred on its origin. Frames in `lit` draw it lit (the
-    pressed/highlighted look); the other frames draw it plain. With touch, the
-    button takes taps over at least TOUCH x TOUCH and its label is READABLE."""
+    pressed/highlighted look); the other frames draw it plain. Its label is
+    READABLE; with touch, the button takes taps over at least TOUCH x TOUCH."""
     s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=stops)
     x, y = -w / 2, -h / 2
     lit = set(lit)
-    smallest = READABLE if touch else 10
+    smallest = READABLE
     for f in range(1, frames + 1):
         if f in lit:
             s.roundrect(x - 5, y - 5, w + 10, h + 10, fill=shade(lit_fill, 0.7), radius=14, frm=f, to=f, hit=False)

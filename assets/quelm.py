@@ -3,7 +3,7 @@ authorise key it shows, the thessick metal plate, its key slot, its key panel
 and its authorise panel. Belt space: origin at the belt's centre."""
 
 from dsl import fit_size, ink_on, name_colour, shade
-from parts import GLOW, LIT, METAL, button, eject_panel
+from parts import GLOW, LIT, METAL, READABLE, button, eject_panel
 
 BODY = "#3caa5a"
 DARK = "#0d1016"
@@ -80,18 +80,19 @@ def key_authorize(lib):
     labels = {"none": 1}
     labels.update({k: i + 2 for i, k in enumerate(AUTHORISE_KEYS)})
     s = lib.symbol("quelmKeyAuthorize", frames=len(labels), labels=labels, stops=range(1, len(labels) + 1))
-    s.roundrect(-36, -50, 72, 100, stroke=shade(BODY, 0.5), sw=2, radius=10, hit=False)
+    s.roundrect(-64, -50, 128, 100, stroke=shade(BODY, 0.5), sw=2, radius=10, hit=False)
     for key, frame in labels.items():
         if key == "none":
             continue
         colour = name_colour(key)
-        s.roundrect(-32, -46, 64, 92, fill=colour, stroke=shade(colour, 0.5), sw=3, radius=10, frm=frame, to=frame,
+        s.roundrect(-60, -46, 120, 92, fill=colour, stroke=shade(colour, 0.5), sw=3, radius=10, frm=frame, to=frame,
                     hit=False)
-        s.text(-32, -20, 64, 40, key, size=fit_size(key, 60, 18), fill=ink_on(colour), frm=frame, to=frame)
+        s.text(-60, -20, 120, 40, key, size=fit_size(key, 116, 26, READABLE), fill=ink_on(colour), frm=frame,
+               to=frame)
 
 
 def scan(lib):
-    button(lib, "quelmScanButton", "SCAN", 90, 48, "#2b6f8f")
+    button(lib, "quelmScanButton", "SCAN", 100, 52, "#2b6f8f")
     # One scan-light sweep over the window (2-10); it then rests on the blank
     # last frame of "active" until played again.
     s = lib.symbol("quelmVantorScan", frames=11, labels={"none": 1, "active": 2}, stops=[1, 11])

@@ -4,7 +4,7 @@ yorvaneShot, a curved sabre for yorvaneSlash) that undocks from it. Holder
 space: origin at the holder's centre, where the belt sits on the stage."""
 
 from dsl import fit_size, ink_on, shade
-from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button
+from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, button
 
 # (holder symbol, belt class, belt child name, shown name, colour, riser shape, switch symbol)
 RISERS = [
@@ -68,7 +68,9 @@ def trigger(lib):
                   stroke="#1c2028", sw=2, frm=f, to=f, hit=False)
     over = lib.symbol("riserTriggerOver")
     over.roundrect(-34, -30, 68, 60, stroke="#e8eef8", sw=1, radius=12)
-    over.text(-34, 30, 68, 18, "TRIGGER", size=12, fill=DIM_TEXT)
+    # Its name on a dark tag below it, readable over the riser's grip.
+    over.roundrect(-64, 33, 128, 30, fill="#0d1016", radius=8, hit=False)
+    over.text(-64, 33, 128, 30, "TRIGGER", size=READABLE, fill=DIM_TEXT)
 
 
 def metal_key(lib):
@@ -120,10 +122,12 @@ def riser_body(s, title, colour, shape):
     # The key slot and the name.
     s.roundrect(-40, -56, 80, 22, fill="#0d1016", stroke=dark, sw=2, radius=6, hit=False)
     # The name beside the key: on the body of the guns, on the blade of the blades.
+    # On the guns it runs from the barrel over the body, up to the key.
     if shape in ("pistol", "rifle"):
-        s.text(-176, -16, 116, 40, title, size=fit_size(title, 110, 24), fill=ink_on(colour))
+        x0 = -320 if shape == "rifle" else -250
+        s.text(x0, -18, -70 - x0, 36, title, size=fit_size(title, -80 - x0, 26, READABLE), fill=ink_on(colour))
     else:
-        s.text(-290, -18, 250, 36, title, size=fit_size(title, 240, 26), fill="#1c2030")
+        s.text(-290, -18, 250, 36, title, size=fit_size(title, 240, 26, READABLE), fill="#1c2030")
 
 
 def riser(lib, name, cls, title, colour, shape):
@@ -146,14 +150,14 @@ def holder_symbol(lib, name, child, title, colour):
         s.rect(x, 48, 10, 48, fill="#3a424d", hit=False)
     s.roundrect(-280, -70, 560, 190, fill=shade(colour, 0.35), stroke=shade(colour, 0.2), sw=4, radius=30, hit=False)
     s.roundrect(-260, -56, 520, 120, fill="#151a22", radius=20, hit=False)   # the empty cradle
-    s.text(-280, 156, 560, 28, title + " HOLDER", size=18, fill=DIM_TEXT)
+    s.text(-300, 154, 420, 30, title + " HOLDER", size=READABLE, fill=DIM_TEXT)
     # Dock state lamp: lit while docked, dark while the riser is out.
     for frm, to, docked in ((1, 1, True), (2, UNDOCKED_AT, False), (UNDOCKED_AT + 1, HOLDER_FRAMES - 1, False),
                             (HOLDER_FRAMES, HOLDER_FRAMES, True)):
         s.circle(240, 100, 10, fill=LIT if docked else "#3a3f48", stroke="#000000", sw=2, frm=frm, to=to, hit=False)
-    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=1, to=1)
-    s.text(140, 156, 200, 24, "DOCKED", size=16, fill=LIT, frm=HOLDER_FRAMES, to=HOLDER_FRAMES)
-    s.text(140, 156, 200, 24, "UNDOCKED", size=16, fill=GLOW, frm=UNDOCKED_AT, to=UNDOCKED_AT)
+    s.text(140, 154, 200, 30, "DOCKED", size=READABLE, fill=LIT, frm=1, to=1)
+    s.text(140, 154, 200, 30, "DOCKED", size=READABLE, fill=LIT, frm=HOLDER_FRAMES, to=HOLDER_FRAMES)
+    s.text(140, 154, 200, 30, "UNDOCKED", size=READABLE, fill=GLOW, frm=UNDOCKED_AT, to=UNDOCKED_AT)
     # The riser: docked at 1, out from 2 to 10, back from 11 to 19; one
     # instance over the whole timeline, so its state survives the moves.
     p = s.place(child, name + "Riser", frm=1, to=HOLDER_FRAMES)
@@ -163,8 +167,9 @@ def holder_symbol(lib, name, child, title, colour):
 
 def dock_switch(lib, name, title, colour):
     s = lib.symbol(name, cls="DockSwitchClip")
-    s.roundrect(-110, -60, 220, 120, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-110, -58, 220, 24, title + " DOCK", size=fit_size(title + " DOCK", 200, 16), fill=DIM_TEXT)
-    button(lib, name + "Button", "DOCK / UNDOCK", 180, 64, shade(colour, 0.8))
-    s.place("activeButton", name + "Button", y=10)
+    # The belt's name over the button: "DOCK" is on the button itself.
+    s.roundrect(-125, -62, 250, 124, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-125, -60, 250, 30, title, size=fit_size(title, 236, 24, READABLE), fill=DIM_TEXT)
+    button(lib, name + "Button", "DOCK / UNDOCK", 234, 64, shade(colour, 0.8), touch=True)
+    s.place("activeButton", name + "Button", y=12)
 

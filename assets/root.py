@@ -1,7 +1,7 @@
 """The root timeline, the start screen, the shared screen furniture and the
 placeholders of the belts still to be drawn. The weapon area is in weapons.py."""
 
-from dsl import fit_size, ink_on, name_colour, shade
+from dsl import fit_size, ink_on, name_colour, shade, text_width
 from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (READABLE, ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
                    TEXT, button, eject_panel, label_box)
@@ -115,7 +115,9 @@ def key_panels(lib):
     for label, frame, area, title in BELTS:
         panel = KEY_PANEL_PREFIX[label] + "KeyPanel"
         if not lib.has(panel):
-            eject_panel(lib, panel, panel + "Clip", title + " KEY", "KEY", "EJECT", shade(name_colour(label), 0.8))
+            # The belt's name alone where "<name> KEY" would not fit the panel.
+            heading = title + " KEY" if text_width(title + " KEY", READABLE + 1) <= 240 else title
+            eject_panel(lib, panel, panel + "Clip", heading, "KEY", "EJECT", shade(name_colour(label), 0.8))
 
 
 # The weapon area "WeaponArea" and the weapons it shows are drawn in weapons.py.
@@ -126,12 +128,12 @@ def notices(lib):
     s.roundrect(340, 6, 600, 48, fill=ALERT, stroke="#ffffff", sw=2, radius=10, frm=2, to=2, hit=False)
     s.text(340, 6, 600, 48, "No network connection", size=26, fill="#ffffff", frm=2, to=2)
     s = lib.symbol("NoticePanel", frames=2, cls="NoticePanelClip", labels={"none": 1, "active": 2}, stops=[1, 2])
-    s.roundrect(-300, 0, 600, 300, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
-    s.text(-300, 14, 600, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
+    s.roundrect(-340, 0, 680, 300, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
+    s.text(-340, 14, 680, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
     lines = ["KEY opens the key menu: pick a key.", "Tap the key: scan, lid, ready, press in.",
              "Tap it again for a finish; IMPACT picks a level.", "BELTS switches the belt; UNIT adds a unit."]
     for i, line in enumerate(lines):
-        s.text(-280, 70 + i * 40, 560, 36, line, size=22, fill=TEXT, frm=2, to=2)
+        s.text(-320, 68 + i * 40, 640, 36, line, size=READABLE, fill=TEXT, frm=2, to=2)
     button(lib, "NoticeCloseButton", "CLOSE", 180, 60, "#b8343c")
     s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=256)
 

@@ -3,12 +3,13 @@ and the three panels beside it. Belt space: origin at the belt's centre."""
 
 import math
 
-from dsl import fit_size, ink_on, name_colour, shade
+from dsl import fit_size, ink_on, name_colour, shade, text_width
 from keydata import UNITS
-from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, button, eject_panel
+from parts import ALERT, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, button, eject_panel
 
 BODY = "#4a5a72"
 BODY_RED = "#b8343c"
+UNIT_W = 120           # a unit card, wide enough for its name READABLE high
 
 # Where a key sits in the belt space (key clips have their origin at their centre).
 KEY_REST_Y = -170      # shown above the belt
@@ -180,21 +181,25 @@ def units(lib):
         for f in range(1, frames + 1):
             lit = f >= 2
             fill = shade(colour, 1.25) if lit else colour
-            s.roundrect(-56, -78, 112, 156, fill=fill, stroke=shade(colour, 0.45), sw=4, radius=16, frm=f, to=f,
-                        hit=False)
+            s.roundrect(-UNIT_W / 2, -78, UNIT_W, 156, fill=fill, stroke=shade(colour, 0.45), sw=4, radius=16,
+                        frm=f, to=f, hit=False)
             if lit:
-                # The ring grows a little and stays close: the unit panel stands 12 px to the right.
+                # The ring grows a little and stays close: the unit panel stands 8 px to the right.
                 r = min(6, 2 + (f - 2))
-                s.roundrect(-56 - r, -78 - r, 112 + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=16 + r, frm=f, to=f,
-                            hit=False)
-        s.text(-56, -76, 112, 38, title, size=fit_size(title, 104, 24), fill=ink_on(colour))
+                s.roundrect(-UNIT_W / 2 - r, -78 - r, UNIT_W + 2 * r, 156 + 2 * r, stroke=LIT, sw=4, radius=16 + r,
+                            frm=f, to=f, hit=False)
+        # The name, on two lines where one would not hold it READABLE.
+        lines = [title] if text_width(title, READABLE) <= 0.95 * (UNIT_W - 8) else title.split()
+        for i, line in enumerate(lines):
+            s.text(-UNIT_W / 2 + 2, -76 + i * 28, UNIT_W - 4, 34, line,
+                   size=fit_size(line, UNIT_W - 8, 24, READABLE), fill=ink_on(colour))
         if has_base:
             s.place("baseUnit", "UnitBase", y=-4)
         elif name == "unit_holmat":
             s.place("authoriser", "Authoriser", y=-4)
         else:
-            s.ellipse(-34, -24, 68, 68, fill=shade(colour, 0.6), stroke="#000000", sw=2, hit=False)
-            s.text(-34, -24, 68, 68, "U", size=36, fill=ink_on(shade(colour, 0.6)))
+            s.ellipse(-32, -16, 64, 64, fill=shade(colour, 0.6), stroke="#000000", sw=2, hit=False)
+            s.text(-32, -16, 64, 64, "U", size=36, fill=ink_on(shade(colour, 0.6)))
 
 
 def panels(lib):

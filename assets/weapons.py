@@ -6,7 +6,7 @@ import math
 
 from dsl import fit_size, shade
 from keydata import WEAPONS
-from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, label_box
+from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, READABLE
 
 AREA_W, AREA_H = 260, 320
 STEPS = 6                 # frames of an opening or shutting sequence
@@ -102,8 +102,8 @@ def trigger_art(lib, name, colour):
     return s
 
 
-def title(s, text, y=AREA_H - 24, frm=1, to=None):
-    s.text(0, y, AREA_W, 22, text, size=fit_size(text, AREA_W - 10, 18), fill=DIM_TEXT, frm=frm, to=to)
+def title(s, text, y=AREA_H - 29, frm=1, to=None):
+    s.text(0, y, AREA_W, 28, text, size=fit_size(text, AREA_W - 10, 24, READABLE), fill=DIM_TEXT, frm=frm, to=to)
 
 
 # -- shared parts --------------------------------------------------------------
@@ -130,7 +130,8 @@ def shared_parts(lib):
 
     # The key control: summons the key menu, or takes the key out.
     s = lib.symbol("weaponKeySummon")
-    label_box(s, -26, -26, 52, 52, "KEY", "#394659", largest=18, radius=12)
+    s.roundrect(-31, -26, 62, 52, fill="#394659", stroke=shade("#394659", 0.55), sw=3, radius=12)
+    s.text(-30, -27, 60, 38, "KEY", size=READABLE, fill="#ffffff")
     s.ellipse(-5, 12, 10, 10, fill=GLOW, hit=False)
 
     touch_area(lib, "weaponTouchTrigger", 56, 52)
@@ -356,7 +357,7 @@ def jacker(lib):
     j.polygon([(210, 110), (248, 132), (210, 190), (226, 150)], fill=shade(trim, 1.2), hit=False)
     j.rect(14, 176, 196, 6, fill=trim, hit=False)
     j.polygon([(140, 190), (184, 190), (176, 282), (138, 276)], fill=GRIP, stroke="#111111", sw=2, hit=False)
-    j.text(150, 128, 60, 30, "JACK", size=18, fill=shade(trim, 1.3))
+    j.text(142, 126, 74, 32, "JACK", size=READABLE, fill=shade(trim, 1.3))
     title(j, "QUELM JACKER")
     j.place("jackerLever", "quelmJackerLever", x=40, y=118)
     j.place("jackerLeverOver", "weaponTouchHinge", x=96, y=84)

@@ -21,6 +21,8 @@ done
 # sanitizers. BELTSIM_FUZZ_SEED picks another stretch of the same space.
 echo "== gesture fuzzer slice (asan)"
 build/asan/tools/fuzz/beltsim-fuzz --gestures "${BELTSIM_FUZZ_GESTURES:-400000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
+echo "== cue demand slice: every cue started was held decoded"
+build/debug/tools/fuzz/beltsim-fuzz --demand --gestures "${BELTSIM_DEMAND_GESTURES:-200000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
 
 if [ -x tests/e2e/run.sh ]; then
   echo "== browser tests"

@@ -59,7 +59,7 @@ function sourceSpan(buffer, durationMs, bytes) {
 }
 
 export class AudioEngine {
-  constructor({ sounds, baseUrl, budgetBytes = 48 * 1024 * 1024, nearbyShare = 0.75, lookaheadMs = 80,
+  constructor({ sounds, baseUrl, budgetBytes = 24e6, nearbyShare = 0.75, lookaheadMs = 80,
     onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
@@ -83,7 +83,7 @@ export class AudioEngine {
     this.sounds = sounds.map((s, index) => ({
       index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
       bytes: null, fetching: false, buffer: null, span: null, decoding: false, failed: false,
-      tier: tier.none, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
+      tier: tier.none, order: 0, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
     }));
     this.active = new Map();  // C++ handle -> play
     this.tails = [];          // plays whose completion went out early, still sounding
@@ -218,6 +218,8 @@ export class AudioEngine {
     return s.estimate;
   }
 
+  // The most wanted sound still to decode: a late one, then a needed one,
+  // then the nearby ones in the order the demand lists them, while they fit.
   pickDecode() {
     let best = null, bestRank = 0;
     const nearbyRoom = this.budgetBytes * this.nearbyShare - this.stats.decodedBytes;
@@ -225,7 +227,11 @@ export class AudioEngine {
       if (!s.bytes || s.buffer || s.decoding || s.failed) continue;
       let rank = s.urgent ? 3 : s.tier;
       if (rank === tier.nearby && this.estimatedBytes(s) > nearbyRoom) rank = 0;
-      if (rank > bestRank) { best = s; bestRank = rank; if (rank === 3) break; }
+      if (rank > bestRank || (rank === bestRank && rank > 0 && s.order < best.order)) {
+        best = s;
+        bestRank = rank;
+        if (rank === 3) break;
+      }
     }
     return best;
   }
@@ -263,10 +269,14 @@ export class AudioEngine {
     decoded.then((decodedBuffer) => {
       if (s.bytes !== bytes) return;  // overlaid or restored meanwhile
       const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : decodedBuffer;
-      s.buffer = buffer;
-      s.span = s.pack ? null : sourceSpan(buffer, s.durationMs, bytes);
+      const span = s.pack ? null : sourceSpan(buffer, s.durationMs, bytes);
       // Counted as the samples that play, as the budget always counted them.
-      s.size = (s.span ? s.span.length : buffer.length) * buffer.numberOfChannels * 4;
+      const size = (span ? span.length : buffer.length) * buffer.numberOfChannels * 4;
+      // Room first, so that what is held never passes the budget.
+      this.evict(size);
+      s.buffer = buffer;
+      s.span = span;
+      s.size = size;
       this.stats.decodedBytes += s.size;
       this.stats.peakDecodedBytes = Math.max(this.stats.peakDecodedBytes, this.stats.decodedBytes);
       ++this.stats.decodes;
@@ -289,9 +299,10 @@ export class AudioEngine {
     });
   }
 
-  // Drops decoded cues nothing on screen can play; past the budget, also the
-  // nearby ones, least recently used first.
-  evict() {
+  // Drops decoded cues nothing on screen can play; past the budget (with
+  // incoming bytes about to be added), also the nearby ones, least recently
+  // used first.
+  evict(incoming = 0) {
     const drop = (s) => {
       this.stats.decodedBytes -= s.size;
       s.buffer = null;
@@ -300,11 +311,11 @@ export class AudioEngine {
       ++this.stats.evictions;
     };
     for (const s of this.sounds) if (s.buffer && s.tier === tier.none && !s.playing && !s.urgent) drop(s);
-    if (this.stats.decodedBytes <= this.budgetBytes) return;
+    if (this.stats.decodedBytes + incoming <= this.budgetBytes) return;
     const nearby = this.sounds.filter((s) => s.buffer && s.tier === tier.nearby && !s.playing)
       .sort((a, b) => a.lastUsed - b.lastUsed);
     for (const s of nearby) {
-      if (this.stats.decodedBytes <= this.budgetBytes * this.nearbyShare) break;
+      if (this.stats.decodedBytes + incoming <= this.budgetBytes * this.nearbyShare) break;
       drop(s);
     }
   }
@@ -314,7 +325,10 @@ export class AudioEngine {
     for (const s of this.sounds) s.tier = tier.none;
     for (let i = 0; i + 1 < pairs.length; i += 2) {
       const s = this.sounds[pairs[i]];
-      if (s) s.tier = pairs[i + 1];
+      if (s) {
+        s.tier = pairs[i + 1];
+        s.order = i;
+      }
     }
     this.evict();
     this.decodeNext();

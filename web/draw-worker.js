@@ -30,6 +30,18 @@ function drawPending() {
   }
 }
 
+// While the page reads the library, the worker readies the symbols' paths,
+// a few at a time so that a list to draw never waits long.
+function warmUp(symbols, count) {
+  let next = 0;
+  const slice = () => {
+    const end = Math.min(count, next + 40);
+    for (; next < end; ++next) symbols(next);
+    if (next < count) setTimeout(slice, 0);
+  };
+  setTimeout(slice, 0);
+}
+
 self.onmessage = (event) => {
   const m = event.data;
   if (m instanceof ArrayBuffer) {
@@ -50,7 +62,9 @@ self.onmessage = (event) => {
     } catch (e) {
       self.postMessage({ type: 'warning', text: `the drawing worker could not read the manifest (${e.message})` });
     }
-    painter = new Painter(canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
+    const symbols = prepareSymbols(manifest);
+    painter = new Painter(canvas.getContext('2d', { alpha: false }), symbols);
     if (pending && !scheduled) drawPending();
+    else warmUp(symbols, manifest.symbols ? manifest.symbols.length : 0);
   }
 };

@@ -7,6 +7,7 @@ import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
 import { Probe } from './net.js';
 import { installSettings } from './settings.js';
+import { textFont } from './painter.js';
 import { Stage } from './stage.js';
 import { Trace } from './trace.js';
 
@@ -64,7 +65,20 @@ function registerServiceWorker() {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
 }
 
+// The first text drawn looks its font up, which takes long, and in the
+// drawing worker longer still while the page's thread is busy reading the
+// library; measuring a word here first, while the page waits on the
+// network, makes the first picture's text cheap.
+function warmTextFace() {
+  try {
+    const ctx = document.createElement('canvas').getContext('2d');
+    ctx.font = textFont(16);
+    ctx.measureText('beltsim');
+  } catch (e) { /* drawn without the head start */ }
+}
+
 async function boot() {
+  warmTextFace();
   // The host's parts exist once the library is read; the module, which only
   // calls them after that, loads meanwhile.
   let audio = null, trace = null, probe = null, banner = null;
@@ -142,8 +156,10 @@ async function boot() {
   mod._free(manifestPtr);
   marks.libraryReadMs = performance.now();
 
-  const manifest = JSON.parse(new TextDecoder().decode(manifestBytes));
-  stage.setManifest(manifest);
+  // The page reads the library through the module; only drawing on the page
+  // itself (no drawing worker) needs the manifest parsed here.
+  const stageSize = { width: mod._beltsim_stageWidth() || 1280, height: mod._beltsim_stageHeight() || 720 };
+  stage.setManifest(stage.worker ? { stage: stageSize } : JSON.parse(new TextDecoder().decode(manifestBytes)));
   trace = new Trace(tracePanel, el('captions'));
   if (traceMode) tracePanel.hidden = false;
 
@@ -176,24 +192,6 @@ async function boot() {
   const requestFrame = () => frameIn(lastFrame + refreshMs - performance.now());
   const now = () => performance.now() - t0;
 
-  audio = new AudioEngine({
-    sounds: manifest.sounds || [],
-    baseUrl: libraryUrl,
-    budgetBytes: Number(params.get('budgetMB') || 48) * 1024 * 1024,
-    lookaheadMs: Number(params.get('lookahead') || 80),
-    onComplete: (handle, endSec) => {
-      mod._beltsim_soundComplete(handle, endSec, now());
-      requestFrame();
-    },
-    // A cue that can't be fetched or decoded plays from now on as one the library lacks.
-    onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
-    onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
-    onStarted: (play) => {
-      trace.caption(play.s.cue);
-      if (play.line && play.line.gap !== null) trace.pendingGap = true;
-    },
-  });
-  audio.onDecoded = () => requestFrame();
   probe = new Probe((id, result) => {
     mod._beltsim_httpOutcome(id, result, now());
     requestFrame();
@@ -209,22 +207,41 @@ async function boot() {
     return;
   }
   marks.startedMs = performance.now();
+  // The first picture goes to the drawing worker at once, so that it is drawn
+  // while the page sets up its sound (no cue plays before the first tap).
+  stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, mod._beltsim_buildDisplayList());
+
+  const sounds = mod.UTF8ToString(mod._beltsim_soundList()).split('\n').filter(Boolean).map((line) => {
+    const [name, file, durationMs] = line.split('\t');
+    return { name, file, durationMs: Number(durationMs) };
+  });
+  audio = new AudioEngine({
+    sounds,
+    baseUrl: libraryUrl,
+    budgetBytes: Number(params.get('budgetMB') || 24) * 1e6,
+    lookaheadMs: Number(params.get('lookahead') || 80),
+    onComplete: (handle, endSec) => {
+      mod._beltsim_soundComplete(handle, endSec, now());
+      requestFrame();
+    },
+    // A cue that can't be fetched or decoded plays from now on as one the library lacks.
+    onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
+    onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
+    onStarted: (play) => {
+      trace.caption(play.s.cue);
+      if (play.line && play.line.gap !== null) trace.pendingGap = true;
+    },
+  });
+  audio.onDecoded = () => requestFrame();
   // The library's check against the code only warns; it waits until the app runs.
   setTimeout(() => mod._beltsim_validate(), 1000);
 
   // Which cues to hold decoded follows what is on screen.
-  let demandKey = '';
-  let lastDemand = 0;
   const refreshDemand = () => {
-    lastDemand = performance.now();
     const n = mod._beltsim_computeDemand();
-    const pairs = mod.HEAP32.subarray(mod._beltsim_demandData() >> 2, (mod._beltsim_demandData() >> 2) + n * 2);
-    let h = n;
-    for (let i = 0; i < pairs.length; ++i) h = (Math.imul(h, 31) + pairs[i]) | 0;
-    const key = `${n}:${h}`;
-    if (key === demandKey) return;
-    demandKey = key;
-    audio.setDemand(Array.from(pairs));
+    if (n < 0) return;  // the same as before
+    const at = mod._beltsim_demandData() >> 2;
+    audio.setDemand(Array.from(mod.HEAP32.subarray(at, at + n * 2)));
   };
   refreshDemand();
 
@@ -358,7 +375,9 @@ async function boot() {
       lastPoll = t;
       audio.poll();
     }
-    if (demandStale || (activity !== demandActivity && t - lastDemand > 500)) {
+    // After anything the app handled: a chain's step or a tap can bring new
+    // cues in reach, and their decoding should start before they are asked for.
+    if (demandStale || activity !== demandActivity) {
       demandStale = false;
       demandActivity = activity;
       refreshDemand();
@@ -412,7 +431,7 @@ async function boot() {
     drawn: () => {
       const n = mod._beltsim_buildDisplayList(), base = mod._beltsim_displayData() >> 3;
       return Array.from({ length: n }, (_, i) => ({
-        symbol: manifest.symbols[mod.HEAPF64[base + i * 15]].name, frame: mod.HEAPF64[base + i * 15 + 1],
+        symbol: mod.UTF8ToString(mod._beltsim_symbolName(mod.HEAPF64[base + i * 15])), frame: mod.HEAPF64[base + i * 15 + 1],
       }));
     },
     clip: (path) => clipState(path),

@@ -7,6 +7,8 @@ export const fieldsPerEntry = 15;  // DisplayList::fieldsPerEntry
 // width, height, k, ox, oy, stageWidth, stageHeight.
 export const viewFields = 8;
 export const background = '#1b1f2b';
+// The face of every text the library draws.
+export const textFont = (size) => `bold ${size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
 
 function parseColour(text) {
   if (typeof text !== 'string' || text === '') return null;
@@ -75,7 +77,7 @@ function prepareSymbol(s) {
     };
     if (shape.kind === 'text') {
       if (!shape.text) continue;
-      shape.font = `bold ${shape.size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
+      shape.font = textFont(shape.size);
     } else {
       if (!shape.fill && !(shape.stroke && shape.strokeWidth > 0)) continue;  // a tap area only
       shape.path = pathOf(shape);

@@ -102,7 +102,8 @@ const std::vector<FactoryRegistrar> registrars = [] {
     for (const LeverRow& row : leverRows) {
         BehaviourInfo info{.className = std::string(row.className),
                            .children = {"leverButton", "rotateButton", "areaKeyUnder", "metalKey"},
-                           .cues = cuesOf(row)};
+                           .cues = cuesOf(row),
+                           .arrivalCues = {std::string(row.startCue)}};
         list.emplace_back(std::move(info), [&row] { return std::unique_ptr<Clip>(new LeverBeltClip(row)); });
     }
     return list;

@@ -313,6 +313,7 @@ void MirelBeltClip::tapMetalKey() {
 BELTSIM_BEHAVIOUR(MirelBeltClip,
                   .children = {"areaKeyUnder", "activeButtonOver", "animationFinish", "led", "panelLeft", "panelRight",
                                "metalKey", "levelDisplay"},
-                  .cues = mirelCues());
+                  .cues = mirelCues(),
+                  .arrivalCues = {"mirelDriverSound"});
 
 }  // namespace beltsim

@@ -6,6 +6,7 @@
 #include "platform/Chain.h"
 
 #include <array>
+#include <set>
 #include <cmath>
 
 namespace beltsim {
@@ -314,6 +315,28 @@ SoundAsset OlvatBeltClip::getRandomFinishSound() {
     return list[draw(app(), list.size())];
 }
 
+// Every cue but the final attacks, which follow the card pushed in: until
+// another card is read only that card's can play, and reading one takes a
+// lever pull and a press before its attack sounds.
+Clip::CueReach OlvatBeltClip::cuesInReach(std::vector<int>& out) const {
+    if (sounds_.empty()) return CueReach::adds;
+    static const std::set<std::string_view> finals = [] {
+        std::set<std::string_view> all;
+        for (const FinalAttacks& row : finalAttacks)
+            for (std::string_view cue : row.cues)
+                if (!cue.empty()) all.insert(cue);
+        return all;
+    }();
+    auto add = [&out](const SoundAsset& a) {
+        if (a.def()) out.push_back(static_cast<int>(a.def()->index));
+    };
+    for (const auto& [name, asset] : sounds_)
+        if (!finals.contains(name)) add(asset);
+    if (auto it = RANDOM_FINISH.find(olvatCardname); it != RANDOM_FINISH.end())
+        for (const SoundAsset& a : it->second) add(a);
+    return CueReach::replaces;
+}
+
 // ---- weapon, metal key, clearing -------------------------------------------
 
 void OlvatBeltClip::clearOlvatWeapon() {
@@ -339,6 +362,7 @@ void OlvatBeltClip::tapMetalKey() {
 BELTSIM_BEHAVIOUR(OlvatBeltClip,
                   .children = {"areaKeyUnder", "summonCard", "olvatpaper", "olvatLeverButton", "selectFinishButton",
                                "selectWeaponButton", "removeWeapon", "metalKey"},
-                  .cues = olvatCues());
+                  .cues = olvatCues(),
+                  .arrivalCues = {"olvatdriverStartSound"});
 
 }  // namespace beltsim

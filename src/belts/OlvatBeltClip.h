@@ -32,6 +32,7 @@ public:
     void clearOlvatWeapon();
     // The select clips: fixes the outcome to "finish" or "summon".
     void selectOutcome(std::string_view outcome);
+    CueReach cuesInReach(std::vector<int>& out) const override;
 
     bool isReadyOrder = false;
     bool isOrder = false;

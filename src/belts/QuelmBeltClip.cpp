@@ -342,6 +342,7 @@ void QuelmBeltClip::tapMetalKey() {
 BELTSIM_BEHAVIOUR(QuelmBeltClip,
                   .children = {"areaKeyUnder", "keyAuthorize", "quelmdoorLeft", "quelmdoorRight", "scanButton",
                                "vantorScan", "metalKey"},
-                  .cues = quelmCues());
+                  .cues = quelmCues(),
+                  .arrivalCues = {"quelmdriverSound"});
 
 }  // namespace beltsim

@@ -104,7 +104,8 @@ const std::vector<FactoryRegistrar> registrars = [] {
     for (const RiserRow& row : riserRows) {
         BehaviourInfo info{.className = std::string(row.className),
                            .children = {"activeButtonOver", "activeButton", "areaKeyUnder", "metalKey"},
-                           .cues = cuesOf(row)};
+                           .cues = cuesOf(row),
+                           .arrivalCues = {std::string(row.startCue)}};
         list.emplace_back(std::move(info), [&row] { return std::unique_ptr<Clip>(new RiserBeltClip(row)); });
     }
     return list;

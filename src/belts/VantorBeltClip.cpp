@@ -330,6 +330,7 @@ void VantorBeltClip::tapMetalKey() {
 BELTSIM_BEHAVIOUR(VantorBeltClip,
                   .children = {"areaKeyOver", "areaKeyUnder", "areaUnit", "impactButton", "metalKey", "animationScan",
                                "animationScan2"},
-                  .cues = vantorCues());
+                  .cues = vantorCues(),
+                  .arrivalCues = {"vantorDriverSound"});
 
 }  // namespace beltsim

@@ -258,9 +258,11 @@ void laterPress(SimulatorRoot& root, int p) {
                (r.key.empty() || r.key == key.name);
     });
     if (!row) return;
-    auto pressCue = [&root, field = row->cue] {
-        return field.empty() ? root.riderMember.itemSelect.abilitySound : root.cue(field);
-    };
+    // A row's own cue is a bank cue, the same whenever it is read; without
+    // one the press plays the ability cue of the key selected at that step.
+    CueSource pressCue = row->cue.empty()
+                             ? CueSource([&root] { return root.riderMember.itemSelect.abilitySound; })
+                             : CueSource(root.cue(row->cue));
     if (row->rotateFirst) chain(&root).play(key.activeSound).play(pressCue);
     else chain(&root).play(pressCue);
 }

@@ -22,6 +22,9 @@ struct BehaviourInfo {
     std::vector<std::string> children;
     std::vector<std::string> labels;
     std::vector<std::string> cues;
+    // Those of its cues it starts the moment it comes on screen (a belt's
+    // start-up cue): held decoded before any clip of the class exists.
+    std::vector<std::string> arrivalCues;
 };
 
 class Behaviours {
@@ -51,7 +54,7 @@ struct BehaviourRegistrar {
 #define BELTSIM_CONCAT(a, b) BELTSIM_CONCAT2(a, b)
 // Registers a behaviour class under its own name. Use once, in its .cpp.
 // The arguments are designated initialisers: .children = {...}, .labels =
-// {...}, .cues = {...}.
+// {...}, .cues = {...}, .arrivalCues = {...}.
 #define BELTSIM_BEHAVIOUR(Type, ...)                                                  \
     static const ::beltsim::BehaviourRegistrar<Type> BELTSIM_CONCAT(registrar_, Type)( \
         ::beltsim::BehaviourInfo{.className = #Type __VA_OPT__(, ) __VA_ARGS__})

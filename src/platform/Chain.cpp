@@ -1,6 +1,7 @@
 #include "platform/Chain.h"
 
 #include "platform/Clip.h"
+#include "platform/Library.h"
 
 namespace beltsim {
 
@@ -9,7 +10,24 @@ Chain::StepWatcher& stepWatcher() {
     static Chain::StepWatcher watcher;
     return watcher;
 }
+// The chains waiting on a cue, of every app; entries of chains that ended
+// are dropped as the list grows.
+std::vector<std::weak_ptr<void>>& waitingChains() {
+    static std::vector<std::weak_ptr<void>> list;
+    return list;
+}
 }  // namespace
+
+void Chain::pendingCues(const App& app, std::vector<int>& out) {
+    for (const std::weak_ptr<void>& weak : waitingChains()) {
+        auto state = std::static_pointer_cast<State>(weak.lock());
+        if (!state || !state->waiting || state->dead) continue;
+        const Clip* owner = state->owner.get();
+        if (!owner || &owner->app() != &app) continue;
+        for (std::size_t i = state->next; i < state->steps.size(); ++i)
+            if (const SoundDef* def = state->steps[i].cue.fixed().def()) out.push_back(static_cast<int>(def->index));
+    }
+}
 
 void Chain::setStepWatcher(StepWatcher watcher) { stepWatcher() = std::move(watcher); }
 
@@ -72,6 +90,13 @@ void Chain::run(const std::shared_ptr<State>& state, bool resumed) {
                     return;
                 }
                 state->waiting = true;
+                std::vector<std::weak_ptr<void>>& list = waitingChains();
+                if (list.size() >= 64 && list.size() == list.capacity())
+                    std::erase_if(list, [](const std::weak_ptr<void>& w) {
+                        auto s = std::static_pointer_cast<State>(w.lock());
+                        return !s || !s->waiting || s->dead;
+                    });
+                list.push_back(state);
                 // The completion callback keeps the chain alive from here on.
                 handle.onComplete([keep = state] {});
                 return;

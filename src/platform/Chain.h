@@ -11,6 +11,7 @@
 
 namespace beltsim {
 
+class App;
 class Clip;
 
 // A cue, either fixed when the chain is written or read when its step runs.
@@ -20,6 +21,8 @@ public:
     template <class F, class = std::enable_if_t<std::is_invocable_r_v<SoundAsset, F>>>
     CueSource(F getter) : getter_(std::move(getter)) {}  // NOLINT
     SoundAsset resolve() const { return getter_ ? getter_() : fixed_; }
+    // The cue when it was fixed at writing, else empty.
+    const SoundAsset& fixed() const { return fixed_; }
 
 private:
     SoundAsset fixed_;
@@ -49,6 +52,10 @@ public:
     // just before the step runs: for checkers of the owner rule.
     using StepWatcher = std::function<void(const Clip& owner)>;
     static void setStepWatcher(StepWatcher watcher);
+    // The fixed cues the app's waiting chains have still to start, by
+    // library sound index (cues read when their step runs are not known
+    // yet): for deciding which cues to hold decoded.
+    static void pendingCues(const App& app, std::vector<int>& out);
 
 private:
     struct Step {

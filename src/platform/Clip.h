@@ -133,6 +133,13 @@ public:
     bool tappable() const;
     bool hasHitArea() const;
 
+    // The cues this clip can start from its present state, beyond the cues
+    // its class declares (a key's cues it holds on to) or instead of them
+    // (a belt whose finishes follow the card it read), by library sound
+    // index. Decides which cues are held decoded.
+    enum class CueReach { adds, replaces };
+    virtual CueReach cuesInReach(std::vector<int>& out) const { return CueReach::adds; }
+
 protected:
     // Runs after the clip was created and attached, its frame-1 children
     // created and its frame-1 action run. Most behaviours need nothing here.

@@ -1,7 +1,9 @@
 #include "platform/CueDemand.h"
 
 #include "platform/Behaviours.h"
+#include "platform/Chain.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -15,6 +17,11 @@ std::string cueOf(const std::string& exportName) {
         return exportName.substr(0, exportName.size() - exportSuffix.size());
     return exportName;
 }
+
+void sortUnique(std::vector<int>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
 }  // namespace
 
 std::string CueDemand::leadingWord(const std::string& cue) {
@@ -27,12 +34,18 @@ std::string CueDemand::leadingWord(const std::string& cue) {
 
 CueDemand::CueDemand(const Library& library)
     : library_(library),
-      closure_(library.symbols().size()),
-      closureState_(library.symbols().size(), 0),
-      namedAfter_(library.symbols().size()) {
+      classCues_(library.symbols().size()),
+      classState_(library.symbols().size(), 0),
+      closure_{std::vector<std::vector<int>>(library.symbols().size()), std::vector<char>(library.symbols().size(), 0)},
+      arrival_{std::vector<std::vector<int>>(library.symbols().size()), std::vector<char>(library.symbols().size(), 0)},
+      namedAfter_(library.symbols().size()),
+      seen_(library.sounds().size(), 0) {
     std::set<std::string, std::less<>> classCues;
-    for (const auto& [name, info] : Behaviours::instance().all())
+    for (const auto& [name, info] : Behaviours::instance().all()) {
         for (const std::string& cue : info.cues) classCues.insert(cue);
+        addIndices(info.arrivalCues, arrivalCues_);
+    }
+    sortUnique(arrivalCues_);
     for (const SoundDef& s : library.sounds()) {
         std::string cue = cueOf(s.name);
         if (const SymbolDef* owner = library.symbol(leadingWord(cue)))
@@ -42,109 +55,130 @@ CueDemand::CueDemand(const Library& library)
     }
 }
 
-void CueDemand::addClassCues(const std::string& className, std::vector<int>& out) const {
-    if (className.empty()) return;
-    const BehaviourInfo* info = Behaviours::instance().find(className);
-    if (!info) return;
-    for (const std::string& cue : info->cues)
+void CueDemand::addIndices(const std::vector<std::string>& cues, std::vector<int>& out) const {
+    for (const std::string& cue : cues)
         if (const SoundDef* s = library_.sound(cue + std::string(exportSuffix))) out.push_back(static_cast<int>(s->index));
 }
 
-const std::vector<int>& CueDemand::closureOf(std::size_t symbolIndex) {
-    if (closureState_[symbolIndex] != 0) return closure_[symbolIndex];  // done, or a cycle
-    closureState_[symbolIndex] = 1;
-    const SymbolDef& def = library_.symbols()[symbolIndex];
-    std::vector<int> out;
-    addClassCues(def.className, out);
-    for (const Placement& p : def.placements)
-        if (const SymbolDef* child = library_.symbol(p.symbol)) {
-            const std::vector<int>& sub = closureOf(child->index);
-            out.insert(out.end(), sub.begin(), sub.end());
-        }
-    std::set<int> unique(out.begin(), out.end());
-    closure_[symbolIndex].assign(unique.begin(), unique.end());
-    closureState_[symbolIndex] = 2;
-    return closure_[symbolIndex];
+const std::vector<int>& CueDemand::classCues(const SymbolDef& def) {
+    std::vector<int>& out = classCues_[def.index];
+    if (classState_[def.index]) return out;
+    classState_[def.index] = 2;
+    if (def.className.empty()) return out;
+    if (const BehaviourInfo* info = Behaviours::instance().find(def.className)) addIndices(info->cues, out);
+    sortUnique(out);
+    return out;
 }
 
-void CueDemand::placementsOn(const SymbolDef& def, int frame, std::vector<int>& out) {
+// The class cues of a symbol and of what it places: on any of its frames
+// (whole), or on its first frame only, as it comes on screen.
+const std::vector<int>& CueDemand::placedCues(std::size_t symbolIndex, bool whole) {
+    Reach& reach = whole ? closure_ : arrival_;
+    if (reach.state[symbolIndex] != 0) return reach.cues[symbolIndex];  // done, or a cycle
+    reach.state[symbolIndex] = 1;
+    const SymbolDef& def = library_.symbols()[symbolIndex];
+    std::vector<int> out = classCues(def);
     for (const Placement& p : def.placements)
-        if (p.spans(frame))
+        if (whole || p.spans(1))
             if (const SymbolDef* child = library_.symbol(p.symbol)) {
-                const std::vector<int>& sub = closureOf(child->index);
+                const std::vector<int>& sub = placedCues(child->index, whole);
                 out.insert(out.end(), sub.begin(), sub.end());
             }
+    sortUnique(out);
+    reach.cues[symbolIndex] = std::move(out);
+    reach.state[symbolIndex] = 2;
+    return reach.cues[symbolIndex];
 }
 
-// What the demand depends on: the symbols in the tree, the root's frame and
-// the extra cues. While it stays the same the last answer stands.
-std::uint64_t CueDemand::signature(const Clip* root, const std::vector<int>& extraNeeded) {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    mix(static_cast<std::uint64_t>(root->currentFrame()));
-    for (int s : extraNeeded) mix(static_cast<std::uint64_t>(s) + 7);
-    stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-        const Clip* c = stack_.back();
-        stack_.pop_back();
-        mix(c->symbol() ? c->symbol()->index + 1 : 0);
-        for (const auto& ch : c->children()) stack_.push_back(ch.get());
-        mix(0xffff);  // the end of a clip's children keeps the shape of the tree
+// What each screen brings at once, screen by screen, then what each can
+// place at all.
+const std::vector<int>& CueDemand::nearbyOrder(const SymbolDef& rootDef) {
+    if (nearbyRoot_ == &rootDef) return nearby_;
+    nearbyRoot_ = &rootDef;
+    nearby_.clear();
+    std::vector<char> listed(library_.sounds().size(), 0);
+    auto add = [&](const std::vector<int>& cues) {
+        for (int s : cues)
+            if (!listed[static_cast<std::size_t>(s)]) {
+                listed[static_cast<std::size_t>(s)] = 1;
+                nearby_.push_back(s);
+            }
+    };
+    // Within each pass the shortest cues come first: the most cues for the
+    // room there is, and a screen's long finishes after every screen's
+    // short first cues.
+    for (bool whole : {false, true}) {
+        std::vector<int> pass;
+        for (int f = 1; f <= rootDef.frames; ++f)
+            for (const Placement& p : rootDef.placements)
+                if (p.spans(f))
+                    if (const SymbolDef* child = library_.symbol(p.symbol)) {
+                        const std::vector<int>& cues = placedCues(child->index, whole);
+                        pass.insert(pass.end(), cues.begin(), cues.end());
+                    }
+        const auto& sounds = library_.sounds();
+        std::sort(pass.begin(), pass.end(), [&sounds](int a, int b) {
+            double da = sounds[static_cast<std::size_t>(a)].durationMs, db = sounds[static_cast<std::size_t>(b)].durationMs;
+            return da < db || (da == db && a < b);
+        });
+        add(pass);
     }
-    return h;
+    return nearby_;
 }
 
-void CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
-    if (!root || !root->symbol()) {
-        data_.clear();
-        hasSignature_ = false;
-        return;
-    }
-    std::uint64_t sig = signature(root, extraNeeded);
-    if (hasSignature_ && sig == signature_) return;
-    signature_ = sig;
-    hasSignature_ = true;
+void CueDemand::need(int sound) {
+    if (sound < 0 || static_cast<std::size_t>(sound) >= seen_.size() || seen_[static_cast<std::size_t>(sound)]) return;
+    seen_[static_cast<std::size_t>(sound)] = 1;
+    needed_.push_back(sound);
+}
+
+bool CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
+    previous_.swap(data_);
     data_.clear();
-    std::vector<int> needed = shared_;
-    needed.insert(needed.end(), extraNeeded.begin(), extraNeeded.end());
-    const SymbolDef& rootDef = *root->symbol();
-    addClassCues(rootDef.className, needed);
-    placementsOn(rootDef, root->currentFrame(), needed);
-    // From the start screen the play tap leads straight to the main screen.
-    if (root->currentFrame() == 1 && rootDef.frames >= 2) placementsOn(rootDef, 2, needed);
-
-    std::vector<const Clip*> stack;
-    for (const auto& c : root->children()) stack.push_back(c.get());
-    while (!stack.empty()) {
-        const Clip* c = stack.back();
-        stack.pop_back();
-        if (const SymbolDef* def = c->symbol()) {
-            const std::vector<int>& sub = closureOf(def->index);
-            needed.insert(needed.end(), sub.begin(), sub.end());
-            const std::vector<int>& named = namedAfter_[def->index];
-            needed.insert(needed.end(), named.begin(), named.end());
+    needed_.clear();
+    std::fill(seen_.begin(), seen_.end(), 0);
+    if (root && root->symbol()) {
+        for (int s : shared_) need(s);
+        for (int s : arrivalCues_) need(s);
+        for (int s : extraNeeded) need(s);
+        reach_.clear();
+        Chain::pendingCues(root->app(), reach_);
+        for (int s : reach_) need(s);
+        const SymbolDef& rootDef = *root->symbol();
+        // From the start screen the play tap leads straight to the main screen.
+        if (root->currentFrame() == 1)
+            for (const Placement& p : rootDef.placements)
+                if (p.spans(2))
+                    if (const SymbolDef* child = library_.symbol(p.symbol))
+                        for (int s : placedCues(child->index, false)) need(s);
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const Clip* c = stack_.back();
+            stack_.pop_back();
+            if (const SymbolDef* def = c->symbol()) {
+                reach_.clear();
+                if (c->cuesInReach(reach_) == Clip::CueReach::adds)
+                    for (int s : classCues(*def)) need(s);
+                for (int s : reach_) need(s);
+                for (int s : namedAfter_[def->index]) need(s);
+            }
+            for (const auto& ch : c->children()) stack_.push_back(ch.get());
         }
-        for (const auto& ch : c->children()) stack.push_back(ch.get());
-    }
-
-    std::vector<char> seen(library_.sounds().size(), 0);
-    for (int s : needed)
-        if (s >= 0 && static_cast<std::size_t>(s) < seen.size() && !seen[s]) {
-            seen[s] = 1;
+        // In index order, so that the same set gives the same answer.
+        std::sort(needed_.begin(), needed_.end());
+        for (int s : needed_) {
             data_.push_back(s);
             data_.push_back(static_cast<std::int32_t>(Tier::needed));
         }
-    for (int f = 1; f <= rootDef.frames; ++f) {
-        std::vector<int> nearby;
-        placementsOn(rootDef, f, nearby);
-        for (int s : nearby)
-            if (!seen[s]) {
-                seen[s] = 1;
+        for (int s : nearbyOrder(rootDef))
+            if (!seen_[static_cast<std::size_t>(s)]) {
+                seen_[static_cast<std::size_t>(s)] = 1;
                 data_.push_back(s);
                 data_.push_back(static_cast<std::int32_t>(Tier::nearby));
             }
     }
+    return data_ != previous_;
 }
 
 }  // namespace beltsim

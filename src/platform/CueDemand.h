@@ -9,44 +9,63 @@
 
 namespace beltsim {
 
-// Which sounds the page should hold decoded, so that a cue is ready the
-// moment the rules ask for it without decoding the whole library.
+// Which sounds a backend that decodes ahead (the web page) should hold
+// decoded, so that a cue is ready the moment the rules ask for it without
+// decoding the whole library.
 //
-// Needed (kept decoded): the cues of every behaviour class the screen on show
-// can bring up (the classes of the clips in the tree and of everything their
-// symbols can place), the screen the play button leads to while the start
-// screen shows, the cues named after a clip in the tree (a key's own cues
-// start with its id), the shared cues that are named after no clip, and what
-// the caller adds (the selected key's cues, which may be another key's).
-// Nearby (decoded while the budget allows, evicted first): the class cues of
-// the other screens, in the order of the root's frames.
+// Needed (kept decoded): what the app can start from where it stands. That
+// is the cues of the clips on the display tree (each clip's own narrower
+// answer where it gives one, else every cue its class declares), the cues
+// named after a clip on the tree (a key's own cues start with its id), the
+// cues any class starts as it comes on screen (a belt switch starts the new
+// belt's cue at once), the fixed cues of chains still running, the shared
+// cues named after no clip, what the caller
+// adds (the selected key's cues, which may be another key's), and, while the
+// start screen shows, what the main screen starts with.
+// Nearby (decoded while the budget allows, evicted first): the cues of the
+// other screens, first of what each brings on arrival, then of all it can
+// place, shortest first.
 class CueDemand {
 public:
     enum class Tier : std::int32_t { nearby = 1, needed = 2 };
     explicit CueDemand(const Library& library);
 
-    // Pairs (sound index, tier), needed ones first. extraNeeded: sounds the
-    // app's own state says it can play next (the selected key's cues).
-    void compute(const Clip* root, const std::vector<int>& extraNeeded = {});
+    // Recomputes the pairs; true when they differ from the last answer.
+    // extraNeeded: sounds the app's own state says it can play next.
+    bool compute(const Clip* root, const std::vector<int>& extraNeeded = {});
+    // Pairs (sound index, tier): needed ones first, then nearby ones in the
+    // order they are wanted.
     const std::int32_t* data() const { return data_.data(); }
     int count() const { return static_cast<int>(data_.size() / 2); }
 
 private:
-    const std::vector<int>& closureOf(std::size_t symbolIndex);
-    void addClassCues(const std::string& className, std::vector<int>& out) const;
-    void placementsOn(const SymbolDef& def, int frame, std::vector<int>& out);
+    const std::vector<int>& classCues(const SymbolDef& def);
+    const std::vector<int>& placedCues(std::size_t symbolIndex, bool whole);
+    const std::vector<int>& nearbyOrder(const SymbolDef& rootDef);
+    void addIndices(const std::vector<std::string>& cues, std::vector<int>& out) const;
+    void need(int sound);
     static std::string leadingWord(const std::string& cue);
-    std::uint64_t signature(const Clip* root, const std::vector<int>& extraNeeded);
 
     const Library& library_;
-    std::vector<std::vector<int>> closure_;  // per symbol: sounds its subtree's classes can play
-    std::vector<char> closureState_;         // 0 new, 1 in progress, 2 done
-    std::vector<std::vector<int>> namedAfter_;  // per symbol: sounds whose cue starts with its name
+    // Per symbol, built on first use.
+    std::vector<std::vector<int>> classCues_;  // the cues its class declares
+    std::vector<char> classState_;
+    struct Reach {
+        std::vector<std::vector<int>> cues;
+        std::vector<char> state;  // 0 new, 1 in progress, 2 done
+    };
+    Reach closure_;  // the cues of every class its subtree can place
+    Reach arrival_;  // ... of the classes it has on its first frame
+    std::vector<std::vector<int>> namedAfter_;  // sounds whose cue starts with its name
     std::vector<int> shared_;
-    std::vector<std::int32_t> data_;
+    std::vector<int> arrivalCues_;  // every class's on-screen cues
+    std::vector<int> nearby_;       // the nearby order, built once
+    const SymbolDef* nearbyRoot_ = nullptr;
+
+    std::vector<char> seen_;
+    std::vector<int> reach_, needed_;
     std::vector<const Clip*> stack_;
-    std::uint64_t signature_ = 0;
-    bool hasSignature_ = false;
+    std::vector<std::int32_t> data_, previous_;
 };
 
 }  // namespace beltsim

@@ -217,6 +217,12 @@ bool KestorWeaponClip::findInArray(std::string_view keyId) {
     return true;
 }
 
+Clip::CueReach KestorWeaponClip::cuesInReach(std::vector<int>& out) const {
+    for (const SoundAsset* a : {&tembrilKey.abilitySound, &tembrilKey.finishNameSound, &tembrilKey.finishWeaponSound})
+        if (a->def()) out.push_back(static_cast<int>(a->def()->index));
+    return CueReach::adds;
+}
+
 void KestorWeaponClip::playTembrilKey(std::string_view keyName) {
     if (isExistTembril) return;
     isExistTembril = true;

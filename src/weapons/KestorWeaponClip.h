@@ -31,6 +31,8 @@ public:
     // the roster lacks the id (the cues stay empty).
     bool findInArray(std::string_view keyId);
     State state() const;
+    // Its class's cues and the cues of the key it holds.
+    CueReach cuesInReach(std::vector<int>& out) const override;
 
     bool isMemberUse = false;     // opened at least once since it came on screen
     bool isOpenBlade = false;     // open now

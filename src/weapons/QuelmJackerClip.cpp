@@ -145,6 +145,7 @@ BELTSIM_BEHAVIOUR(QuelmJackerClip,
                   .children = {"activeButtonOver", "activeButton", "jackerLeverOver", "jackerLever",
                                "tembrilkeySummon", "areaKeyUnder", "areaKeyUnder/areaTembrilkey",
                                "areaKeyUnder/noneClick"},
-                  .cues = jackerCues());
+                  .cues = jackerCues(),
+                  .arrivalCues = {"quelmjackerStartSound"});
 
 }  // namespace beltsim

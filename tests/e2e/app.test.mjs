@@ -411,4 +411,34 @@ describe('on a phone held sideways', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  it('keeps the page\'s own buttons 44 CSS px clear of the key menu\'s close button', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
+    await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+    await tap(page, 'playButton');
+    await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+    await tap(page, 'displaySelectLumbrel/activeButton');
+    await waitForApp(page, () => window.beltsim.clip('areaMenuList').label === 'active');
+    await page.waitForTimeout(300);
+    const close = await page.evaluate(() => {
+      const c = window.beltsim.clip('areaMenuList/closeAreaBuckle');
+      const r = window.beltsim.stageRect();
+      const k = r.width / 1280;
+      return { x: r.left + c.x * k, y: r.top + c.y * k, width: c.w * k, height: c.h * k };
+    });
+    // The gap between two boxes: 0 when they touch or overlap.
+    const gap = (a, b) => Math.hypot(Math.max(0, a.x - (b.x + b.width), b.x - (a.x + a.width)),
+      Math.max(0, a.y - (b.y + b.height), b.y - (a.y + a.height)));
+    for (const id of ['settingsButton', 'captionsToggle']) {
+      const box = await page.locator(`#${id}`).boundingBox();
+      assert.ok(box, `#${id} is on the page`);
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390, `#${id} on screen`);
+      assert.ok(gap(box, close) >= 44, `#${id} ${JSON.stringify(box)} is ${gap(box, close).toFixed(1)} px from close ${JSON.stringify(close)}`);
+    }
+    // The gear still opens the sheet from where it stands.
+    await page.click('#settingsButton');
+    await page.waitForSelector('#settingsSheet:not([hidden])');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });

@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { clip, launchBrowser, lines, openPage, screenshot, sharedServer, tap, waitForApp } from './support.mjs';
+import { clip, launchBrowser, lines, openPage, screenshot, sharedServer, stats, tap, waitForApp } from './support.mjs';
 
 let server;
 let browser;
@@ -71,6 +71,12 @@ describe('device menu', () => {
       assert.ok(fresh.some((l) => l.includes(` start ${startCue} `)), `${label} plays ${startCue}: ${fresh.join(' | ')}`);
       await screenshot(page, `21-belt-${label}`);
     }
+    // Each belt's start cue was held decoded before the switch, and the
+    // decoded audio kept within the budget on every belt.
+    const held = await stats(page);
+    assert.equal(held.late, 0, `cues asked for before they were decoded: ${held.lateCues.join(', ')}`);
+    assert.ok(held.budgetBytes <= 24e6, `budget ${held.budgetBytes}`);
+    assert.ok(held.peakDecodedBytes <= held.budgetBytes, `peak ${held.peakDecodedBytes} of ${held.budgetBytes}`);
     costs.sort((a, b) => a - b);
     console.log(`belt switch, tap to new belt drawn: median ${costs[costs.length >> 1].toFixed(1)} ms, ` +
                 `max ${costs[costs.length - 1].toFixed(1)} ms over ${costs.length} switches`);

@@ -68,4 +68,16 @@ protected:
 std::unique_ptr<Library> loadDefaultLibrary();
 std::string defaultLibraryDir();
 
+// A parameterised suite whose tests share one load of the default library.
+template <class Param>
+class SharedLibraryTest : public ::testing::TestWithParam<Param> {
+protected:
+    static void SetUpTestSuite() { library_ = loadDefaultLibrary().release(); }
+    static void TearDownTestSuite() {
+        delete library_;
+        library_ = nullptr;
+    }
+    static inline Library* library_ = nullptr;
+};
+
 }  // namespace beltsim::test

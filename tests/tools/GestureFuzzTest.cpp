@@ -7,16 +7,7 @@
 namespace beltsim::test {
 namespace {
 
-class GestureFuzzTest : public ::testing::TestWithParam<std::uint64_t> {
-protected:
-    static void SetUpTestSuite() { library_ = loadDefaultLibrary().release(); }
-    static void TearDownTestSuite() {
-        delete library_;
-        library_ = nullptr;
-    }
-    static Library* library_;
-};
-Library* GestureFuzzTest::library_ = nullptr;
+using GestureFuzzTest = SharedLibraryTest<std::uint64_t>;
 
 SessionResult seeded(const Library& library, std::uint64_t seed, std::uint64_t gestures) {
     GestureFuzzer fuzzer(library, cueMs);

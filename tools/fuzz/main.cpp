@@ -33,7 +33,7 @@ constexpr const char* usage =
     "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n"
     "--demand: also check that every cue started was one the web page holds decoded (the needed tier of\n"
     "the cue demand after the event before), with the library's own durations unless --uniform-duration\n"
-    "is given; prints the heaviest needed tier of each screen as decoded audio, and the cues it missed.\n";
+    "is given; prints the heaviest needed tier of each screen as decoded audio (22.05 kHz mono float).\n";
 
 bool whole(const std::string& s, std::uint64_t& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -188,7 +188,6 @@ int main(int argc, char** argv) {
     beltsim::GestureFuzzer fuzzer(*library, uniformMs);
     beltsim::DemandWatcher watcher;
     if (demand) {
-        watcher.setStrict(false);
         fuzzer.setWatcher(&watcher);
     }
     auto started = std::chrono::steady_clock::now();
@@ -234,8 +233,6 @@ int main(int argc, char** argv) {
     if (demand) {
         for (const auto& [screen, bytes] : watcher.peakNeededBytes())
             std::printf("needed %s %.1f MB\n", screen.c_str(), bytes / 1048576);
-        for (const auto& [screen, cues] : watcher.uncovered())
-            for (const std::string& cue : cues) std::printf("uncovered %s %s\n", screen.c_str(), cue.c_str());
     }
     if (listCues)
         for (const auto& [cue, n] : cueStarts) std::printf("cue %s %" PRIu64 "\n", cue.c_str(), n);

@@ -1,6 +1,7 @@
-"""Structural checks of a generated manifest: references, frame ranges and
-the fixed parts of the screen layout the code relies on. Each check returns
-a list of problems; an empty list means the library is sound."""
+"""Structural checks of a generated manifest: references, frame ranges, the
+fixed parts of the screen layout the code relies on and the size of its
+texts. Each check returns a list of problems; an empty list means the library
+is sound."""
 
 from naming import card_item_names, menu_item_name
 
@@ -239,6 +240,14 @@ INDEX_ZERO = [
     ("QuelmJackerKeySlot", "areaTembrilkey", "KeyPlaceholder"),
 ]
 
+# Containers showing what the code puts in them as a small picture of it: a
+# key in a weapon's slot is the key the belt shows full size, drawn small so
+# the weapon keeps its shape. Texts under these are not read there.
+PICTURES = [
+    ("WeaponKeySlot", "areaTembrilkey"),
+    ("QuelmJackerKeySlot", "areaTembrilkey"),
+]
+
 KEY_CHILDREN = ["baseTembril", "areaLid", "activeButtonOver"]
 VARIANT_CHILDREN = {
     "KeyClip": ["activeButton"],
@@ -401,4 +410,66 @@ def check_sounds(entries, cues, exists):
             problems.append(f"sound {e['name']} has no duration")
         elif not exists(e["file"]):
             problems.append(f"sound {e['name']}: {e['file']} is missing")
+    return problems
+
+
+# Texts at least this high on the stage: 12 CSS px on a phone held sideways,
+# which shows the 720 px high stage 390 CSS px high.
+READABLE = 23
+
+
+def swapped_in(symbols, key_ids, unit_names):
+    """The clips the code creates by name and puts in place of a container's
+    first child: {stand-in symbol drawn in the library: symbols taking its place}."""
+    return {"KeyPlaceholder": list(key_ids), "unit_vantor": list(unit_names),
+            "olvatweapon_none": [s["name"] for s in symbols if s["name"].startswith("olvatweapon_")]}
+
+
+def _shown_scale(placement):
+    """The smallest scale a placement shows its symbol at, over its keyframes
+    that are not fully transparent; None when it never shows."""
+    scales = [min(abs(k.get("sx", 1)), abs(k.get("sy", 1))) for k in placement.get("keys") or [{}]
+              if k.get("a", 1) > 0]
+    return min(scales) if scales else None
+
+
+def check_text_sizes(symbols, root, swaps, smallest=READABLE, pictures=PICTURES):
+    """Every text reachable from the root is at least `smallest` stage px
+    high: its size times the scales of the placements down from the root, on
+    the path that shows its symbol smallest. swaps: {stand-in: symbols the code
+    puts in its place}; those are added with no pose of their own, so they
+    show at their container's scale."""
+    index = _index(symbols)
+    skip = set(pictures)
+    # Smallest scale each symbol is reached at, and the path that gives it.
+    scale, via = {root: 1.0}, {root: root}
+    todo = [root]
+    while todo:
+        name = todo.pop()
+        s, here = scale[name], via[name]
+        for c in index.get(name, {}).get("children", []):
+            if (name, c["name"]) in skip:
+                continue
+            k = _shown_scale(c)
+            if k is None:
+                continue
+            reached = [(c["symbol"], s * k, f"{here}/{c['name'] or '<unnamed>'}")]
+            reached += [(other, s, f"{here}/{c['name'] or '<unnamed>'}({other})")
+                        for other in swaps.get(c["symbol"], [])]
+            for sym, v, path in reached:
+                # A scale that keeps shrinking round a loop of placements ends here:
+                # its texts are reported all the same.
+                if sym in index and (sym not in scale or v < scale[sym] - 1e-9) and v > 1e-3:
+                    scale[sym], via[sym] = v, path
+                    todo.append(sym)
+    problems, seen = [], set()
+    for name in sorted(scale):
+        for sh in index.get(name, {}).get("shapes", []):
+            if sh["kind"] != "text" or not sh.get("text", "").strip():
+                continue
+            size = sh.get("size", 16) * scale[name]
+            if size < smallest - 1e-6 and (name, sh["text"], size) not in seen:
+                seen.add((name, sh["text"], size))
+                problems.append(f"{name}: text \"{sh['text']}\" is {size:.3g} px high on the stage, under "
+                                f"{smallest} (shown at scale {scale[name]:.3g} by {via[name]})")
     return problems

@@ -112,6 +112,8 @@ def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
     if keydata:
         problems += check.check_layout(symbols, keydata.KEY_IDS, keydata.EXTRA_KEY_IDS, keydata.key_class,
                                        keydata.MENU_PAGES)
+        swaps = check.swapped_in(symbols, keydata.KEY_IDS, [u[0] for u in keydata.UNITS])
+        problems += check.check_text_sizes(symbols, "SimulatorRoot", swaps)
     else:
         problems.append("the asset sources have no keydata module")
     problems += check.check_sounds(entries, cues, lambda f: os.path.exists(os.path.join(out_dir, f)))

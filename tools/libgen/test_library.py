@@ -23,9 +23,11 @@ ASSETS = os.path.join(HERE, "..", "..", "assets")
 
 
 def layout_problems(symbols, keydata):
+    swaps = check.swapped_in(symbols, keydata.KEY_IDS, [u[0] for u in keydata.UNITS])
     return (check.check_references(symbols) +
             check.check_layout(symbols, keydata.KEY_IDS, keydata.EXTRA_KEY_IDS, keydata.key_class,
-                               keydata.MENU_PAGES))
+                               keydata.MENU_PAGES) +
+            check.check_text_sizes(symbols, "SimulatorRoot", swaps))
 
 
 class LibraryLayoutTest(unittest.TestCase):
@@ -62,6 +64,10 @@ class LibraryLayoutTest(unittest.TestCase):
             ("SimulatorRoot", lambda s: [c.update(to=10) for c in s["children"] if c["name"] == "areaMenuList"],
              "child areaMenuList spans [(2, 10)]"),
             ("VantorKeyOverSlot", lambda s: s["children"][0]["keys"].append({"f": 12}), "key on frame 12"),
+            ("VantorKeyPanel", lambda s: [t.update(size=12) for t in s["shapes"] if t["kind"] == "text"],
+             "VantorKeyPanel: text"),
+            ("keyBody_ludrin", lambda s: [t.update(size=20) for t in s["shapes"] if t["kind"] == "text"],
+             'keyBody_ludrin: text "ludrin" is 20 px'),
         ]
         for name, change, expected in cases:
             with self.subTest(symbol=name, expected=expected):
@@ -73,6 +79,79 @@ class LibraryLayoutTest(unittest.TestCase):
                  for label, button, kind, ids in self.keydata.MENU_PAGES]
         problems = check.check_layout(self.symbols, self.keydata.KEY_IDS, [], self.keydata.key_class, pages)
         self.assertIn("key cendle is on 0 menu pages (none)", problems)
+
+
+def text_symbol(name, size, children=()):
+    return {"name": name, "frames": 1, "children": list(children),
+            "shapes": [{"kind": "text", "from": 1, "to": 1, "text": name.upper(), "size": size}]}
+
+
+def placed(name, symbol, *keys):
+    return {"name": name, "symbol": symbol, "from": 1, "to": 1, "keys": list(keys) or [{"f": 1}]}
+
+
+class TextSizeTest(unittest.TestCase):
+    """Texts against the smallest size a phone held sideways reads, through
+    the scales of the placements above them."""
+
+    def problems(self, *symbols, swaps=None, pictures=()):
+        return check.check_text_sizes(list(symbols), "root", swaps or {}, pictures=pictures)
+
+    def test_sizes_through_the_placements(self):
+        cases = [
+            ("a fitting label", 1, 24, []),
+            ("a label just at the limit", 1, 23, []),
+            ("a label too small", 1, 22, ['label: text "LABEL" is 22 px high']),
+            ("a scaled-down placement", 0.5, 40, ['label: text "LABEL" is 20 px high']),
+            ("a scaled-up placement", 2, 12, []),
+            ("a flipped placement", -1, 24, []),
+            ("a flipped, scaled-down placement", -0.5, 40, ['label: text "LABEL" is 20 px high']),
+        ]
+        for what, scale, size, expected in cases:
+            with self.subTest(what):
+                got = self.problems(text_symbol("root", 30, [placed("l", "label", {"f": 1, "sx": scale, "sy": abs(scale)})]),
+                                    text_symbol("label", size))
+                self.assertEqual(len(got), len(expected), got)
+                for p, e in zip(got, expected):
+                    self.assertIn(e, p)
+
+    def test_the_smallest_path_counts(self):
+        # Reached straight and through a half-size holder: the holder's path is reported.
+        got = self.problems(
+            {"name": "root", "frames": 1, "children": [placed("big", "label"), placed("half", "holder")]},
+            {"name": "holder", "frames": 1, "children": [placed("inner", "label", {"f": 1, "sx": 0.5, "sy": 0.5})]},
+            text_symbol("label", 30))
+        self.assertEqual(len(got), 1, got)
+        self.assertIn('"LABEL" is 15 px high', got[0])
+        self.assertIn("by root/half/inner", got[0])
+
+    def test_keyframes_and_run_time_clips(self):
+        shrinking = placed("l", "label", {"f": 1}, {"f": 5, "sx": 0.5, "sy": 0.5})
+        hidden_small = placed("l", "label", {"f": 1, "sx": 0.5, "sy": 0.5, "a": 0}, {"f": 5})
+        slot = {"name": "slot", "frames": 1, "children": [placed("", "standIn", {"f": 1, "sx": 3, "sy": 3})]}
+        cases = [
+            ("a keyframe that shrinks it", [text_symbol("root", 30, [shrinking]), text_symbol("label", 30)],
+             {}, (), ['"LABEL" is 15 px high']),
+            ("small only while transparent", [text_symbol("root", 30, [hidden_small]), text_symbol("label", 30)],
+             {}, (), []),
+            # The code's clip replaces the stand-in with no pose of its own: the
+            # stand-in's scale does not carry over to it.
+            ("a clip the code puts in a slot",
+             [{"name": "root", "frames": 1, "children": [placed("s", "slot", {"f": 1, "sx": 0.8, "sy": 0.8})]},
+              slot, text_symbol("standIn", 30), text_symbol("key", 25)],
+             {"standIn": ["key"]}, (), ['key: text "KEY" is 20 px high']),
+            ("a slot that shows its clip as a picture",
+             [{"name": "root", "frames": 1, "children": [placed("s", "slot", {"f": 1, "sx": 0.8, "sy": 0.8})]},
+              slot, text_symbol("standIn", 30), text_symbol("key", 25)],
+             {"standIn": ["key"]}, [("slot", "")], []),
+            ("a symbol no path reaches", [text_symbol("root", 30), text_symbol("label", 5)], {}, (), []),
+        ]
+        for what, symbols, swaps, pictures, expected in cases:
+            with self.subTest(what):
+                got = self.problems(*symbols, swaps=swaps, pictures=pictures)
+                self.assertEqual(len(got), len(expected), got)
+                for p, e in zip(got, expected):
+                    self.assertIn(e, p)
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "lame", "sox")), "espeak-ng, lame and sox are needed")

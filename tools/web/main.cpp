@@ -58,6 +58,27 @@ EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings
 
 EMSCRIPTEN_KEEPALIVE void beltsim_validate() { web().validate(); }
 
+// What the page needs of the library once it is read, so that it never
+// parses the manifest itself on the way to the first frame: the stage size
+// and the sounds, one a line: export name, file and duration in ms, split by
+// tabs.
+EMSCRIPTEN_KEEPALIVE double beltsim_stageWidth() { return web().library() ? web().library()->stageWidth() : 0; }
+EMSCRIPTEN_KEEPALIVE double beltsim_stageHeight() { return web().library() ? web().library()->stageHeight() : 0; }
+EMSCRIPTEN_KEEPALIVE const char* beltsim_soundList() {
+    static std::string out;
+    out.clear();
+    if (const beltsim::Library* library = web().library())
+        for (const beltsim::SoundDef& s : library->sounds())
+            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\n";
+    return out.c_str();
+}
+// A symbol's name by its index in the manifest, "" outside it.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_symbolName(int index) {
+    const beltsim::Library* library = web().library();
+    if (!library || index < 0 || static_cast<std::size_t>(index) >= library->symbols().size()) return "";
+    return library->symbols()[static_cast<std::size_t>(index)].name.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
 
 // The root's current frame (1: the start screen), 0 before start.
@@ -111,13 +132,14 @@ EMSCRIPTEN_KEEPALIVE int beltsim_buildDisplayList() {
 EMSCRIPTEN_KEEPALIVE const double* beltsim_displayData() { return web().displayList().data(); }
 EMSCRIPTEN_KEEPALIVE double beltsim_displayHash() { return web().displayList().hash(); }
 
-// Sound demand: pairs (sound index, tier).
+// Sound demand: the number of pairs (sound index, tier) when they changed
+// since the last call, else -1.
 EMSCRIPTEN_KEEPALIVE int beltsim_computeDemand() {
-    if (!web().app()) return 0;
+    if (!web().app()) return -1;
     const beltsim::Clip* root = web().app()->root();
     const auto* r = dynamic_cast<const beltsim::SimulatorRoot*>(root);
-    web().cueDemand().compute(root, r ? r->selectedKeyCues() : std::vector<int>{});
-    return web().cueDemand().count();
+    bool changed = web().cueDemand().compute(root, r ? r->selectedKeyCues() : std::vector<int>{});
+    return changed ? web().cueDemand().count() : -1;
 }
 EMSCRIPTEN_KEEPALIVE const std::int32_t* beltsim_demandData() { return web().cueDemand().data(); }
 
