@@ -270,8 +270,8 @@ export class AudioEngine {
       if (s.bytes !== bytes) return;  // overlaid or restored meanwhile
       const buffer = s.pack ? s.pack(this.ctx, decodedBuffer, bytes) : decodedBuffer;
       const span = s.pack ? null : sourceSpan(buffer, s.durationMs, bytes);
-      // Counted as the samples that play, as the budget always counted them.
-      const size = (span ? span.length : buffer.length) * buffer.numberOfChannels * 4;
+      // Counted as all the buffer holds: the codec's padding is held too.
+      const size = buffer.length * buffer.numberOfChannels * 4;
       // Room first, so that what is held never passes the budget.
       this.evict(size);
       s.buffer = buffer;
