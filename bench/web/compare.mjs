@@ -157,10 +157,11 @@ async function beltsimSession(browser, mode, appUrl) {
 
   await tap('playButton');
   await wait(1500);
+  const playSounded = (await sounding()) > 0 ? 1 : 0;
   if (mode === 'phone') await page.screenshot({ path: path.join(opts.shots, 'phone-landscape-main.png') });
   let rounds = 0;
   const deadline = Date.now() + 15 * 60 * 1000;
-  while ((await sounding()) < wantTaps && Date.now() < deadline) {
+  while ((await sounding()) < wantTaps + playSounded && Date.now() < deadline) {
     ++rounds;
     if (!(await tap('displaySelectLumbrel/activeButton'))) {
       await tap('displaySelectLumbrel/removeButton');
@@ -213,9 +214,12 @@ async function beltsimSession(browser, mode, appUrl) {
   await context.close();
   return {
     rounds,
-    tapToStartMs: summary(b.taps),
-    tapQueuedMs: summary(b.queued),
-    tapHandledMs: summary(b.handled),
+    // Like the peers' first tap, the play tap unlocks audio (and changes the
+    // screen): every page's first sounding tap is left out alike.
+    playTapMs: playSounded ? +b.taps[0].toFixed(2) : null,
+    tapToStartMs: summary(b.taps.slice(playSounded)),
+    tapQueuedMs: summary(b.queued.slice(playSounded)),
+    tapHandledMs: summary(b.handled.slice(playSounded)),
     pointerDowns: b.pointerDowns,
     ownTapDelayMs: summary(end.tapDelays),
     chainGapMs: summary(end.gaps),
@@ -344,6 +348,7 @@ for (const mode of ['desktop', 'phone']) {
   row('tap -> start call, median', r.beltsim.tapToStartMs.median, r.howler.tapToStartMs.median, r.media.tapToStartMs.median);
   row('tap -> start call, p95', r.beltsim.tapToStartMs.p95, r.howler.tapToStartMs.p95, r.media.tapToStartMs.p95);
   row('tap -> start call, max', r.beltsim.tapToStartMs.max, r.howler.tapToStartMs.max, r.media.tapToStartMs.max);
+  row('first (unlocking) tap, left out above', r.beltsim.playTapMs, null, null);
   row('  of it waiting for the page, p95', r.beltsim.tapQueuedMs.p95, r.howler.tapQueuedMs.p95, r.media.tapQueuedMs.p95);
   row('  of it the page handling, p95', r.beltsim.tapHandledMs.p95, r.howler.tapHandledMs.p95, r.media.tapHandledMs.p95);
   row('chain gap on the audio clock, median', r.beltsim.chainGapMs.median, r.howler.chainGapMs && r.howler.chainGapMs.median, null);
