@@ -1,13 +1,16 @@
 // Draws the stage off the page's main thread, so that rasterising a frame
-// never holds up a tap. The page hands over its canvas and the library's
-// manifest, then sends each new display list; a list that arrives while one
-// is drawn replaces any still waiting, since only the newest matters. Every
-// list's buffer goes back to the page once done with, to carry a later list.
+// never holds up a tap. The page hands over its canvas, the worker fetches
+// the library's manifest (or is sent its bytes), then the page sends each
+// new display list; a list that arrives while one is drawn replaces any
+// still waiting, since only the newest matters. Every list's buffer goes
+// back to the page once done with, to carry a later list.
 
-import { Painter, prepareSymbols, viewFields } from './painter.js';
+import { Painter, prepareSymbols, textFont, viewFields } from './painter.js';
 
 let canvas = null;
 let painter = null;
+let symbols = null;
+let symbolCount = 0;
 let pending = null;
 let scheduled = false;
 let announced = false;
@@ -42,6 +45,29 @@ function warmUp(symbols, count) {
   setTimeout(slice, 0);
 }
 
+function readLibrary(bytes) {
+  let manifest = { symbols: [] };
+  if (bytes) {
+    try {
+      manifest = JSON.parse(new TextDecoder().decode(bytes));
+    } catch (e) {
+      self.postMessage({ type: 'warning', text: `the drawing worker could not read the manifest (${e.message})` });
+    }
+  }
+  symbols = prepareSymbols(manifest);
+  symbolCount = Array.isArray(manifest.symbols) ? manifest.symbols.length : 0;
+  ready();
+}
+
+// Drawing starts once both the canvas and the drawings are there, whichever
+// comes last.
+function ready() {
+  if (!canvas || !symbols || painter) return;
+  painter = new Painter(canvas.getContext('2d', { alpha: false }), symbols);
+  if (pending && !scheduled) drawPending();
+  else warmUp(symbols, symbolCount);
+}
+
 self.onmessage = (event) => {
   const m = event.data;
   if (m instanceof ArrayBuffer) {
@@ -55,16 +81,29 @@ self.onmessage = (event) => {
     }
   } else if (m.type === 'init') {
     canvas = m.canvas;
-  } else if (m.type === 'library') {
-    let manifest = { symbols: [] };
-    try {
-      manifest = JSON.parse(new TextDecoder().decode(m.bytes));
-    } catch (e) {
-      self.postMessage({ type: 'warning', text: `the drawing worker could not read the manifest (${e.message})` });
+    // While the library loads: the backing store at its size, and the text
+    // face looked up, which the first text drawn would otherwise wait on.
+    if (m.width > 0 && m.height > 0) {
+      canvas.width = m.width;
+      canvas.height = m.height;
     }
-    const symbols = prepareSymbols(manifest);
-    painter = new Painter(canvas.getContext('2d', { alpha: false }), symbols);
-    if (pending && !scheduled) drawPending();
-    else warmUp(symbols, manifest.symbols ? manifest.symbols.length : 0);
+    try {
+      const ctx = canvas.getContext('2d', { alpha: false });
+      ctx.font = textFont(16);
+      ctx.measureText('beltsim');
+    } catch (e) { /* drawn without the head start */ }
+    ready();
+  } else if (m.type === 'library') {
+    readLibrary(m.bytes);
+  } else if (m.type === 'fetch') {
+    // The worker fetches the manifest itself (boot.js asks before the page's
+    // modules have loaded).
+    fetch(m.url).then((r) => {
+      if (!r.ok) throw new Error(`HTTP ${r.status}`);
+      return r.arrayBuffer();
+    }).then(readLibrary, (e) => {
+      self.postMessage({ type: 'warning', text: `the drawing worker could not load ${m.url} (${e.message})` });
+      readLibrary(null);
+    });
   }
 };

@@ -36,10 +36,11 @@ async function fetchBytes(url, what) {
   return new Uint8Array(await r.arrayBuffer());
 }
 
-async function loadSettings() {
+// early: the response boot.js asked for, if any.
+async function loadSettings(early) {
   let settings = {};
   try {
-    const r = await fetch('settings.json');
+    const r = await (early || fetch('settings.json'));
     if (r.ok) settings = JSON.parse(await r.text());
   } catch (e) {
     console.warn(`beltsim: settings.json is unusable (${e.message}); using the defaults`);
@@ -111,29 +112,50 @@ async function boot() {
     adsInitialise() { return banner.initialise(); },
     adsShowBanner(width, height, unitId) { return banner.show(width, height, unitId); },
   };
-  // The drawing worker starts first, so that it is ready by the time the
-  // library is read.
   const canvas = el('stage');
   const tracePanel = el('trace');
+  // What boot.js started before the modules loaded: the worker, the
+  // module's compiling and the fetches.
+  const started = window.beltsimBoot || null;
+  if (started && started.problem) console.warn(`beltsim: drawing on the page (${started.problem})`);
   const stage = new Stage(canvas, {
     onWarning: (text) => console.warn(`beltsim: ${text}`),
-    useWorker: params.get('draw') !== 'page',
+    useWorker: params.get('draw') !== 'page' && !(started && started.problem),
+    worker: started && started.worker,
+    early: started ? started.early : [],
   });
+  let drawn = null;
+  const firstDrawn = new Promise((resolve) => { drawn = resolve; });
   stage.onDrawn = (count) => {
-    if (marks.splashDrawnMs === null && count > 0) marks.splashDrawnMs = performance.now();
+    if (marks.splashDrawnMs !== null || count <= 0) return;
+    marks.splashDrawnMs = performance.now();
+    drawn();
   };
-  const modulePromise = createBeltsim({ host }).then((m) => {
+  // The module boot.js compiled, when it could; else the module's own loader fetches it.
+  const options = { host };
+  if (started && started.module) {
+    options.instantiateWasm = (imports, receive) => {
+      started.module.catch(() => WebAssembly.compileStreaming(fetch('beltsim.wasm')))
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((e) => showProblem(`beltsim could not start: ${e.message}`));
+      return {};
+    };
+  }
+  const modulePromise = createBeltsim(options).then((m) => {
     marks.moduleReadyMs = performance.now();
     return m;
   });
   modulePromise.catch(() => {});  // reported where it is awaited
+  // The module reads the library's compact core (boot.js fetched it); the
+  // whole manifest is for drawing, which boot.js's worker fetches itself.
   const manifestUrl = new URL('manifest.json', libraryUrl);
+  const drawings = started && started.worker ? null : fetchBytes(manifestUrl, 'library/manifest.json');
   const [settings, manifestBytes] = await Promise.all([
-    loadSettings(),
-    fetchBytes(manifestUrl, 'library/manifest.json'),
+    loadSettings(started && started.settings),
+    started ? started.core : drawings,
   ]);
   marks.manifestLoadedMs = performance.now();
-  stage.sendLibrary(manifestBytes);
+  if (drawings && stage.worker) stage.sendLibrary(await drawings);
 
   let mod = await modulePromise;
   const withStrings = (strings, fn) => {
@@ -159,7 +181,7 @@ async function boot() {
   // The page reads the library through the module; only drawing on the page
   // itself (no drawing worker) needs the manifest parsed here.
   const stageSize = { width: mod._beltsim_stageWidth() || 1280, height: mod._beltsim_stageHeight() || 720 };
-  stage.setManifest(stage.worker ? { stage: stageSize } : JSON.parse(new TextDecoder().decode(manifestBytes)));
+  stage.setManifest(stage.worker ? { stage: stageSize } : JSON.parse(new TextDecoder().decode(await drawings)));
   trace = new Trace(tracePanel, el('captions'));
   if (traceMode) tracePanel.hidden = false;
 
@@ -210,6 +232,12 @@ async function boot() {
   // The first picture goes to the drawing worker at once, so that it is drawn
   // while the page sets up its sound (no cue plays before the first tap).
   stage.draw(mod.HEAPF64, mod._beltsim_displayData() >> 3, mod._beltsim_buildDisplayList());
+  // The sound is set up once that picture is drawn (or after a while,
+  // whatever the worker does): an AudioContext takes tens of ms to make, and
+  // the sounds' fetching and decoding fill a phone's few cores, which would
+  // hold the picture up. No cue plays before the splash's play button opens,
+  // seconds later, and no tap is taken before then.
+  await Promise.race([firstDrawn, new Promise((resolve) => setTimeout(resolve, 1000))]);
 
   const sounds = mod.UTF8ToString(mod._beltsim_soundList()).split('\n').filter(Boolean).map((line) => {
     const [name, file, durationMs] = line.split('\t');

@@ -12,8 +12,10 @@ function num(v, fallback) {
 
 export class Stage {
   // The stage's size and drawings come later, from the library (sendLibrary,
-  // then setManifest); the worker starts loading at once.
-  constructor(canvas, { onWarning = () => {}, useWorker = true } = {}) {
+  // then setManifest); the worker starts loading at once, unless boot.js
+  // started it already (worker, with what it said before this listened, and
+  // fetching the manifest itself).
+  constructor(canvas, { onWarning = () => {}, useWorker = true, worker = null, early = [] } = {}) {
     this.canvas = canvas;
     this.width = 1280;
     this.height = 720;
@@ -25,17 +27,32 @@ export class Stage {
     // Display list buffers the worker has drawn and sent back, for reuse: a
     // frame allocates nothing.
     this.spare = [];
-    if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
+    const listen = (worker) => {
+      worker.onmessage = (e) => {
+        if (e.data instanceof ArrayBuffer) this.returned(e.data);
+        else if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
+        else if (e.data.type === 'warning') onWarning(e.data.text);
+      };
+      worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
+      this.worker = worker;
+    };
+    const handOver = () => {
+      const offscreen = canvas.transferControlToOffscreen();
+      // The backing store's size comes along, so the worker makes it while it waits.
+      const r = canvas.getBoundingClientRect();
+      const dpr = window.devicePixelRatio || 1;
+      this.worker.postMessage({ type: 'init', canvas: offscreen,
+        width: Math.round(Math.max(1, r.width) * dpr), height: Math.round(Math.max(1, r.height) * dpr) }, [offscreen]);
+    };
+    if (worker) {
+      // Started by boot.js, which has it fetch the manifest itself.
+      listen(worker);
+      for (const e of early) worker.onmessage(e);
+      handOver();
+    } else if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
-        const offscreen = canvas.transferControlToOffscreen();
-        this.worker = new Worker(new URL('draw-worker.js', import.meta.url), { type: 'module' });
-        this.worker.onmessage = (e) => {
-          if (e.data instanceof ArrayBuffer) this.returned(e.data);
-          else if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
-          else if (e.data.type === 'warning') onWarning(e.data.text);
-        };
-        this.worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
-        this.worker.postMessage({ type: 'init', canvas: offscreen }, [offscreen]);
+        listen(new Worker(new URL('draw-worker.js', import.meta.url), { type: 'module' }));
+        handOver();
       } catch (e) {
         onWarning(`drawing on the page (${e.message})`);
         this.worker = null;

@@ -6,7 +6,7 @@
 const appVersion = "dev";  // replaced by the build with a hash of the app's files
 const cacheName = `beltsim-${appVersion}`;
 const appFiles = [
-  './', 'index.html', 'style.css', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js',
+  './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js',
   'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js',
   'beltsim.js', 'beltsim.wasm', 'settings.json', 'manifest.webmanifest',
   'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png',
@@ -18,6 +18,10 @@ async function cacheLibrary(cache) {
   if (!response.ok) return;
   const manifest = await response.clone().json();
   await cache.put(manifestUrl, response);
+  // The module's compact core of the manifest, where the library has one.
+  const coreUrl = new URL('library/core.json', self.registration.scope);
+  const core = await fetch(coreUrl).catch(() => null);
+  if (core && core.ok) await cache.put(coreUrl, core);
   const files = [...new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))];
   const batch = 16;
   for (let i = 0; i < files.length; i += batch)

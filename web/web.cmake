@@ -9,9 +9,21 @@ file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform
 # programs in tools/, so the runtime knows nothing of the root.
 list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/main.cpp)
 
+# The library reader is on the way to the first frame, so it is built for
+# speed, apart from the rest (which is built for size, and whose link-time
+# optimisation would build it for size again): it reads the library in half
+# the time for a few KB more.
+set(BELTSIM_WEB_READER_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/Library.cpp ${CMAKE_SOURCE_DIR}/src/platform/JsonReader.cpp)
+set(BELTSIM_WEB_OTHER_SOURCES ${BELTSIM_PLATFORM_SOURCES})
+list(REMOVE_ITEM BELTSIM_WEB_OTHER_SOURCES ${BELTSIM_WEB_READER_SOURCES})
+add_library(beltsim_web_reader OBJECT ${BELTSIM_WEB_READER_SOURCES})
+target_include_directories(beltsim_web_reader PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(beltsim_web_reader PRIVATE -O2 -fno-exceptions -Wall -Wno-unused-parameter)
+
 # The system sources register their behaviour classes with static registrars,
 # so they are linked as objects, never from an archive.
-add_executable(beltsim_web ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES})
+add_executable(beltsim_web ${BELTSIM_WEB_OTHER_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES}
+  $<TARGET_OBJECTS:beltsim_web_reader>)
 target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 # Size first: the download is what a phone waits for; -Oz costs no
 # measurable time on the tap path.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace beltsim {
 
@@ -123,6 +124,49 @@ Shape readShape(JsonReader& in) {
     return sh;
 }
 
+// The compact form of a symbol's shapes, which the web app reads (the
+// library's core.json): eight numbers a shape (kind code, from, to, x, y,
+// w, h, hit) in "geometry", and each polygon's points, flat, in "polygons",
+// in the order of the polygons. It is a third the text of the full form.
+constexpr std::string_view shapeKinds[] = {"rect", "roundrect", "ellipse", "text", "polygon"};
+constexpr int geometryFields = 8;
+
+// False when the numbers are not whole shapes.
+bool readGeometry(JsonReader& in, std::vector<Shape>& out) {
+    double f[geometryFields];
+    int n = 0;
+    in.array([&] {
+        f[n++] = in.number(0);
+        if (n < geometryFields) return;
+        n = 0;
+        Shape sh;
+        int kind = whole(f[0]);
+        sh.kind = kind >= 0 && kind < static_cast<int>(std::size(shapeKinds)) ? shapeKinds[kind] : "rect";
+        sh.from = whole(f[1]);
+        sh.to = whole(f[2]);
+        sh.x = f[3];
+        sh.y = f[4];
+        sh.w = f[5];
+        sh.h = f[6];
+        sh.hit = f[7] != 0;
+        out.push_back(std::move(sh));
+    });
+    return n == 0;
+}
+
+std::vector<Point> readFlatPoints(JsonReader& in) {
+    std::vector<Point> points;
+    double first = 0;
+    bool half = false;
+    in.array([&] {
+        double v = in.number(0);
+        if (half) points.push_back({first, v});
+        else first = v;
+        half = !half;
+    });
+    return points;
+}
+
 }  // namespace
 
 std::unique_ptr<Library> Library::load(const std::string& dir, std::vector<std::string>& errors) {
@@ -163,6 +207,8 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 }
                 SymbolDef def;
                 std::vector<std::pair<std::string, bool>> labels;  // names of labels without a frame number
+                std::vector<std::vector<Point>> polygons;  // of the compact form
+                bool wholeShapes = true;
                 in.object([&](std::string_view k) {
                     if (k == "name") def.name = in.text();
                     else if (k == "class") def.className = in.text();
@@ -183,6 +229,8 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                         if (in.peek() == JsonReader::Kind::object) def.shapes.push_back(readShape(in));
                         else in.skip();
                     });
+                    else if (k == "geometry") wholeShapes = readGeometry(in, def.shapes);
+                    else if (k == "polygons") in.array([&] { polygons.push_back(readFlatPoints(in)); });
                     else in.skip();
                 });
                 if (def.name.empty()) {
@@ -191,6 +239,12 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 }
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
+                if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
+                // The compact form's polygons take their points in order.
+                auto nextPolygon = polygons.begin();
+                for (Shape& sh : def.shapes)
+                    if (sh.kind == "polygon" && sh.points.empty() && nextPolygon != polygons.end())
+                        sh.points = std::move(*nextPolygon++);
                 // Spans and keyframes not given default to the whole timeline and its start.
                 std::vector<Placement> placed;
                 placed.reserve(def.placements.size());

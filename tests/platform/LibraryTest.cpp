@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
 namespace beltsim::test {
 namespace {
 
@@ -40,6 +44,8 @@ const BadLibraryCase badLibraries[] = {
      "symbol Stage: missing label active"},
     {"DuplicateSymbol", R"({"root": "Stage", "symbols": [{"name": "Stage"}, {"name": "Stage"}]})",
      "symbol Stage is defined twice"},
+    {"GeometryOfPartShapes", R"({"root": "Stage", "symbols": [{"name": "Stage", "geometry": [0, 1, 1, 0, 0, 5]}]})",
+     "symbol Stage: geometry is not whole shapes"},
 };
 
 class BadLibraryTest : public ::testing::TestWithParam<BadLibraryCase> {};
@@ -78,6 +84,55 @@ TEST(LibraryTest, CompleteLibraryValidatesAndReadsSettings) {
     EXPECT_EQ(lib->settings().probeUrl, "http://127.0.0.1:1/probe");
     ASSERT_NE(lib->sound("xSoundClass"), nullptr);
     EXPECT_DOUBLE_EQ(lib->sound("xSoundClass")->durationMs, 12.5);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The web app reads the compact core.json the library generator writes
+// beside manifest.json: both must read as the same library.
+TEST(LibraryTest, CoreFormReadsAsTheFullManifest) {
+    const std::string dir = BELTSIM_DEFAULT_LIBRARY;
+    std::vector<std::string> fullErrors, coreErrors;
+    auto full = Library::parse(readText(dir + "/manifest.json"), "{}", fullErrors);
+    auto core = Library::parse(readText(dir + "/core.json"), "{}", coreErrors);
+    ASSERT_TRUE(full && core);
+    EXPECT_EQ(coreErrors, fullErrors);
+    ASSERT_EQ(core->symbols().size(), full->symbols().size());
+    std::size_t polygons = 0;
+    for (std::size_t i = 0; i < full->symbols().size(); ++i) {
+        const SymbolDef& a = full->symbols()[i];
+        const SymbolDef& b = core->symbols()[i];
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.className, a.className);
+        EXPECT_EQ(b.frames, a.frames);
+        EXPECT_EQ(b.labels, a.labels);
+        EXPECT_EQ(b.stopFrames, a.stopFrames);
+        EXPECT_EQ(b.placements.size(), a.placements.size());
+        ASSERT_EQ(b.shapes.size(), a.shapes.size());
+        for (std::size_t j = 0; j < a.shapes.size(); ++j) {
+            const Shape& x = a.shapes[j];
+            const Shape& y = b.shapes[j];
+            EXPECT_EQ(std::tie(y.kind, y.from, y.to, y.x, y.y, y.w, y.h, y.hit),
+                      std::tie(x.kind, x.from, x.to, x.x, x.y, x.w, x.h, x.hit)) << "shape " << j;
+            ASSERT_EQ(y.points.size(), x.points.size()) << "shape " << j;
+            for (std::size_t k = 0; k < x.points.size(); ++k)
+                EXPECT_TRUE(y.points[k].x == x.points[k].x && y.points[k].y == x.points[k].y) << "shape " << j;
+            polygons += x.kind == "polygon";
+        }
+    }
+    EXPECT_GT(polygons, 0u) << "the library has no polygon to compare";
+    ASSERT_EQ(core->sounds().size(), full->sounds().size());
+    for (std::size_t i = 0; i < full->sounds().size(); ++i) {
+        EXPECT_EQ(core->sounds()[i].name, full->sounds()[i].name);
+        EXPECT_EQ(core->sounds()[i].file, full->sounds()[i].file);
+        EXPECT_EQ(core->sounds()[i].durationMs, full->sounds()[i].durationMs);
+    }
 }
 
 }  // namespace

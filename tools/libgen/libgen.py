@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the default asset library: manifest.json (clips from the Python
-sources in --assets, sounds for every cue in --cues), settings.json and
-sounds/*.mp3 in --out. Sounds are cached in --cache by recipe, so a rebuild
+sources in --assets, sounds for every cue in --cues), its compact core.json,
+settings.json and sounds/*.mp3 in --out. Sounds are cached in --cache by recipe, so a rebuild
 only synthesises what changed. Outputs are replaced atomically."""
 
 import argparse
@@ -98,6 +98,38 @@ def read_settings(assets_dir):
     return {key: settings.get(key, "") for key in SETTING_KEYS}
 
 
+# Shape kinds by their code in the core form (the order is the reader's).
+SHAPE_KINDS = ("rect", "roundrect", "ellipse", "text", "polygon")
+
+
+def core_manifest(manifest):
+    """What the program itself reads of the manifest, in a form that is cheap
+    to read (the web app's core.json): the drawing's colours and texts left
+    out, and each symbol's shapes as eight numbers a shape in "geometry"
+    (kind code, from, to, x, y, w, h, hit), the polygons' points flat in
+    "polygons"."""
+    symbols = []
+    for sym in manifest["symbols"]:
+        out = {k: v for k, v in sym.items() if k != "shapes"}
+        frames = sym.get("frames", 1)
+        geometry, polygons = [], []
+        for shape in sym.get("shapes", []):
+            kind = shape.get("kind", "rect")
+            if kind not in SHAPE_KINDS:
+                raise GenError(f"symbol {sym['name']}: shape kind '{kind}' has no code in the core form")
+            geometry += [SHAPE_KINDS.index(kind), shape.get("from", 1), shape.get("to", frames),
+                         shape.get("x", 0), shape.get("y", 0), shape.get("w", 0), shape.get("h", 0),
+                         1 if shape.get("hit", True) else 0]
+            if kind == "polygon":
+                polygons.append([c for point in shape.get("points", []) for c in point])
+        if geometry:
+            out["geometry"] = geometry
+        if polygons:
+            out["polygons"] = polygons
+        symbols.append(out)
+    return {**manifest, "symbols": symbols}
+
+
 def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
     t0 = time.monotonic()
     lib, modules = load_assets(assets_dir)
@@ -123,6 +155,7 @@ def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
     manifest = {"format": 1, "frameRate": FRAME_RATE, "stage": STAGE, "root": "SimulatorRoot",
                 "symbols": symbols, "sounds": entries}
     write_json(os.path.join(out_dir, "settings.json"), settings, indent=2)
+    write_json(os.path.join(out_dir, "core.json"), core_manifest(manifest))
     write_json(os.path.join(out_dir, "manifest.json"), manifest)   # last: readers see a complete library
     return {"symbols": len(symbols), "sounds": len(entries), "synthesised": fresh,
             "seconds": time.monotonic() - t0}

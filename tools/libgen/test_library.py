@@ -184,8 +184,8 @@ class GenerateTest(unittest.TestCase):
         self.assertEqual((manifest["frameRate"], manifest["root"]), (30, "SimulatorRoot"))
         self.assertEqual([s["name"] for s in manifest["sounds"]],
                          ["ludrinActiveSoundClass", "vantorDriverAuthoriserLoopSoundClass"])
-        self.assertEqual(sorted(os.listdir(self.out)), [".sounds-state.json", "manifest.json", "settings.json",
-                                                       "sounds"])
+        self.assertEqual(sorted(os.listdir(self.out)), [".sounds-state.json", "core.json", "manifest.json",
+                                                       "settings.json", "sounds"])
 
     def test_a_layout_fault_fails_and_keeps_the_old_manifest(self):
         self.assertEqual(self.run_main()[0], 0)
