@@ -21,6 +21,7 @@ import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { paths, root, startServer } from '../../tests/e2e/support.mjs';
+import { seeded, summary } from './stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // playwright-core as the browser tests install it.
@@ -40,20 +41,7 @@ const wantTaps = Number(opts.taps);
 const wantPeerTaps = Number(opts['peer-taps']);
 const throttle = Number(opts['cpu-throttle']);
 
-let seed = Number(opts.seed) >>> 0;
-const random = () => {
-  seed = (seed * 1664525 + 1013904223) >>> 0;
-  return seed / 2 ** 32;
-};
-const pick = (list) => list[Math.floor(random() * list.length)];
-
-function summary(values) {
-  if (!values.length) return { n: 0, median: null, p95: null, max: null };
-  const v = [...values].sort((a, b) => a - b);
-  const q = (p) => v[Math.min(v.length - 1, Math.floor(p * v.length))];
-  const r = (x) => +x.toFixed(2);
-  return { n: v.length, median: r(q(0.5)), p95: r(q(0.95)), max: r(v[v.length - 1]) };
-}
+const { random, pick } = seeded(opts.seed);
 
 // Runs before any page script: the pointer events and sound start calls of
 // every page, timed alike. A tap's delay is from its pointer event's time

@@ -11,6 +11,7 @@ import { statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { clip, launchBrowser, paths, startServer, stats, tap } from '../../tests/e2e/support.mjs';
+import { seeded, summary } from './stats.mjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -23,20 +24,7 @@ const { values: opts } = parseArgs({
 const seconds = Number(opts.seconds);
 const throttle = Number(opts['cpu-throttle']);
 
-// A small seeded generator, so a session can be repeated.
-let seed = Number(opts.seed) >>> 0;
-const random = () => {
-  seed = (seed * 1664525 + 1013904223) >>> 0;
-  return seed / 2 ** 32;
-};
-const pick = (list) => list[Math.floor(random() * list.length)];
-
-function summary(values) {
-  if (!values.length) return { n: 0 };
-  const v = [...values].sort((a, b) => a - b);
-  const q = (p) => v[Math.min(v.length - 1, Math.floor(p * v.length))];
-  return { n: v.length, min: +v[0].toFixed(2), median: +q(0.5).toFixed(2), p95: +q(0.95).toFixed(2), max: +v[v.length - 1].toFixed(2) };
-}
+const { random, pick } = seeded(opts.seed);
 
 const server = await startServer();
 const browser = await launchBrowser();

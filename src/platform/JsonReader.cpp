@@ -64,64 +64,41 @@ JsonReader::Kind JsonReader::peek() {
     }
 }
 
-bool JsonReader::enterObject() {
-    if (peek() != Kind::object) {
+bool JsonReader::enter(Kind container) {
+    if (peek() != container) {
         skip();
         return false;
     }
     if (++depth_ > maxDepth) return fail();
     ++p_;
     first_ = true;
+    return true;
+}
+
+bool JsonReader::nextEntry(char close) {
+    space();
+    if (p_ == end_) return fail();
+    if (*p_ == close) {
+        ++p_;
+        --depth_;
+        first_ = false;
+        return false;
+    }
+    if (!first_) {
+        if (*p_ != ',') return fail();
+        ++p_;
+    }
+    first_ = false;
     return true;
 }
 
 bool JsonReader::nextMember(std::string_view& key, std::string& scratch) {
+    if (!nextEntry('}')) return false;
     space();
-    if (p_ == end_) return fail();
-    if (*p_ == '}') {
-        ++p_;
-        --depth_;
-        first_ = false;
-        return false;
-    }
-    if (!first_) {
-        if (*p_ != ',') return fail();
-        ++p_;
-        space();
-    }
-    first_ = false;
     if (p_ == end_ || *p_ != '"' || !readStringView(key, scratch)) return fail();
     space();
     if (p_ == end_ || *p_ != ':') return fail();
     ++p_;
-    return true;
-}
-
-bool JsonReader::enterArray() {
-    if (peek() != Kind::array) {
-        skip();
-        return false;
-    }
-    if (++depth_ > maxDepth) return fail();
-    ++p_;
-    first_ = true;
-    return true;
-}
-
-bool JsonReader::nextElement() {
-    space();
-    if (p_ == end_) return fail();
-    if (*p_ == ']') {
-        ++p_;
-        --depth_;
-        first_ = false;
-        return false;
-    }
-    if (!first_) {
-        if (*p_ != ',') return fail();
-        ++p_;
-    }
-    first_ = false;
     return true;
 }
 

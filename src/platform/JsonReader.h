@@ -26,7 +26,7 @@ public:
     // consume the member's value (with a read or skip()). False when the next
     // value is not an object (it is skipped) or is malformed.
     template <typename F> bool object(F&& onMember) {
-        if (!enterObject()) return false;
+        if (!enter(Kind::object)) return false;
         std::string_view key;
         std::string scratch;  // a key with escapes, decoded
         while (nextMember(key, scratch)) onMember(key);
@@ -36,8 +36,8 @@ public:
     // Reads an array, calling onElement() for each element, which must
     // consume it. False when the next value is not an array.
     template <typename F> bool array(F&& onElement) {
-        if (!enterArray()) return false;
-        while (nextElement()) onElement();
+        if (!enter(Kind::array)) return false;
+        while (nextEntry(']')) onElement();
         return ok_;
     }
 
@@ -52,10 +52,12 @@ public:
     bool finished();
 
 private:
-    bool enterObject();
+    // Into an object or array, the next value; false (and skipped) when it is
+    // another kind of value.
+    bool enter(Kind container);
+    // Past the comma before the container's next entry; false at its end.
+    bool nextEntry(char close);
     bool nextMember(std::string_view& key, std::string& scratch);
-    bool enterArray();
-    bool nextElement();
     bool readString(std::string& out);
     // The string's text as it stands in the input when it has no escapes,
     // else decoded into scratch; skipping is readString without the copy.

@@ -4,22 +4,14 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import path from 'node:path';
 import {
-  appTime, clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
-  setProbe, sharedServer, soundEvents, startServer, stats, tap, waitForApp, writeTempFile,
+  appTime, clip, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  serverAndBrowser, setProbe, soundEvents, startServer, stats, tap, waitForApp, writeTempFile,
 } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 describe('beltsim-serve', () => {
   const rows = [

@@ -5,21 +5,13 @@
 // samples heard can be compared one by one with the ones decoded.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, sharedServer, waitForApp } from './support.mjs';
+import { describe, it } from 'node:test';
+import { openPage, serverAndBrowser, waitForApp } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 // times: how often the cue plays over; offset: where in it playback starts, as a share of its length.
 const cases = [

@@ -2,21 +2,13 @@
 // unit; and what a belt switch costs from the tap to the new belt drawn.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { clip, launchBrowser, lines, openPage, screenshot, sharedServer, stats, tap, waitForApp } from './support.mjs';
+import { before, describe, it } from 'node:test';
+import { clip, lines, openPage, screenshot, serverAndBrowser, stats, tap, waitForApp } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 const belts = [
   ['menuItemMirel', 'mirel', 'mirelDriverSound'],

@@ -185,3 +185,29 @@ describe('a broken sound file', () => {
     });
   }
 });
+
+// A library made without the compact core.json (by hand, or by an older
+// generator): the module reads the manifest itself and plays the same.
+describe('a library without core.json', () => {
+  it('plays a scenario as the native runner does', { timeout: 120000 }, async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), 'beltsim-no-core-'));
+    cpSync(paths.library, dir, { recursive: true });
+    rmSync(path.join(dir, 'core.json'));
+    const scenario = path.join(paths.scenarios, 'TransformOnMainBelt.scn');
+    const expected = soundEvents(execFileSync(paths.trace, ['--library', paths.library, scenario], { encoding: 'utf8' })
+      .split('\n').filter(Boolean));
+    const own = await startServer(['--library', dir]);
+    try {
+      const { page, errors } = await openPage(browser.context, `${own.url}?trace=1`);
+      await runScenario(page, readScenario('TransformOnMainBelt.scn'));
+      assert.deepEqual(soundEvents(await page.evaluate(() => window.beltsim.lines())), expected);
+      // The browser itself logs the one missing file's 404; nothing else goes wrong.
+      assert.deepEqual(errors.filter((e) => !/status of 404/.test(e)), []);
+      assert.ok(errors.length <= 1, errors.join(' | '));
+      await page.close();
+    } finally {
+      await own.stop();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});

@@ -3,24 +3,16 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-  clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot, sharedServer,
-  soundEvents,
+  clip, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  serverAndBrowser, soundEvents,
 } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 // scenario, taps to photograph (path: picture name), the parts to check at the end
 const scenarios = [

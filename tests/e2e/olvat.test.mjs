@@ -3,25 +3,17 @@
 // cues in the same order as beltsim-trace plays the scenario.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import path from 'node:path';
 import {
-  appTime, clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
-  sharedServer, soundEvents,
+  appTime, clip, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  serverAndBrowser, soundEvents,
 } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 // The first control tapped on each weapon, the summon class that must stand
 // in the weapon area then, and the screenshot taken.

@@ -4,24 +4,16 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import {
-  clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot, sharedServer,
-  soundEvents,
+  clip, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  serverAndBrowser, soundEvents,
 } from './support.mjs';
 
 let server;
 let browser;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
 
 // scenario, screenshots by tap count (1-based), and what the drawn parts show after a tap.
 const runs = [

@@ -10,23 +10,15 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { clip, launchBrowser, lines, openPage, paths, screenshot, sharedServer, soundEvents, tap, waitForApp } from './support.mjs';
+import { clip, lines, openPage, paths, screenshot, serverAndBrowser, soundEvents, tap, waitForApp } from './support.mjs';
 
 let server;
 let browser;
 let work;
 
-before(async () => {
-  server = await sharedServer();
-  browser = await launchBrowser();
-  work = mkdtempSync(path.join(tmpdir(), 'beltsim-packs-'));
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+serverAndBrowser((s, b) => { server = s; browser = b; });
+before(() => { work = mkdtempSync(path.join(tmpdir(), 'beltsim-packs-')); });
+after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
 
 // A 16-bit mono PCM WAV: a square wave of the given amplitude (0..1).
 function wav(ms, amplitude = 0.5, rate = 8000) {

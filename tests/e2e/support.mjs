@@ -7,6 +7,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -85,6 +86,21 @@ export async function launchBrowser() {
       rmSync(userDataDir, { recursive: true, force: true });
     },
   };
+}
+
+// A test file's server and browser: started before its tests (handed to
+// onStarted) and closed after them.
+export function serverAndBrowser(onStarted) {
+  let server = null, browser = null;
+  before(async () => {
+    server = await sharedServer();
+    browser = await launchBrowser();
+    onStarted(server, browser);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.stop();
+  });
 }
 
 // A page that records console errors and page errors.
