@@ -14,6 +14,10 @@ Rect Rect::united(const Rect& o) const {
 }
 
 Matrix Matrix::compose(double x, double y, double scaleX, double scaleY, double rotationDeg) {
+    // Most clips are not turned, and every frame and hit test composes every
+    // clip's matrix: no sine and cosine for them (the same values, signed
+    // zeros included, as the general case gives).
+    if (rotationDeg == 0) return {scaleX, 0.0 * scaleX, -0.0 * scaleY, scaleY, x, y};
     double r = rotationDeg * std::numbers::pi / 180.0;
     double cs = std::cos(r), sn = std::sin(r);
     return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
