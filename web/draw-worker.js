@@ -1,6 +1,6 @@
 // Draws the stage off the page's main thread, so that rasterising a frame
 // never holds up a tap. The page hands over its canvas, the worker fetches
-// the library's manifest (or is sent its bytes), then the page sends each
+// the library's manifest, then the page sends each
 // new display list; a list that arrives while one is drawn replaces any
 // still waiting, since only the newest matters. Every list's buffer goes
 // back to the page once done with, to carry a later list.
@@ -93,11 +93,9 @@ self.onmessage = (event) => {
       ctx.measureText('beltsim');
     } catch (e) { /* drawn without the head start */ }
     ready();
-  } else if (m.type === 'library') {
-    readLibrary(m.bytes);
   } else if (m.type === 'fetch') {
-    // The worker fetches the manifest itself (boot.js asks before the page's
-    // modules have loaded).
+    // The manifest, which the worker fetches itself (boot.js asks before the
+    // page's modules have loaded).
     fetch(m.url).then((r) => {
       if (!r.ok) throw new Error(`HTTP ${r.status}`);
       return r.arrayBuffer();

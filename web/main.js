@@ -66,10 +66,10 @@ function registerServiceWorker() {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
 }
 
-// The first text drawn looks its font up, which takes long, and in the
-// drawing worker longer still while the page's thread is busy reading the
-// library; measuring a word here first, while the page waits on the
-// network, makes the first picture's text cheap.
+// The first text drawn looks its font up, which takes long; when the page
+// draws the stage itself, measuring a word first, while the page waits on
+// the network, makes the first picture's text cheap (the drawing worker
+// does the same for itself).
 function warmTextFace() {
   try {
     const ctx = document.createElement('canvas').getContext('2d');
@@ -79,7 +79,10 @@ function warmTextFace() {
 }
 
 async function boot() {
-  warmTextFace();
+  // What boot.js started before the modules loaded: the drawing worker, the
+  // module's compiling and the fetches.
+  const started = window.beltsimBoot || null;
+  if (!(started && started.worker)) warmTextFace();
   // The host's parts exist once the library is read; the module, which only
   // calls them after that, loads meanwhile.
   let audio = null, trace = null, probe = null, banner = null;
@@ -95,12 +98,12 @@ async function boot() {
     },
     traceStart(t, body) {
       const line = trace.add(t, body);
-      const started = unlinked.shift();
-      if (!started) return;
-      if (started.tapDelayMs >= 0) line.tap = started.tapDelayMs;
-      if (started.play) {
-        started.play.line = line;
-        if (started.play.gapMs !== null) line.gap = started.play.gapMs;
+      const begun = unlinked.shift();
+      if (!begun) return;
+      if (begun.tapDelayMs >= 0) line.tap = begun.tapDelayMs;
+      if (begun.play) {
+        begun.play.line = line;
+        if (begun.play.gapMs !== null) line.gap = begun.play.gapMs;
       }
     },
     soundStop(handle) { audio.stop(handle); },
@@ -114,13 +117,9 @@ async function boot() {
   };
   const canvas = el('stage');
   const tracePanel = el('trace');
-  // What boot.js started before the modules loaded: the worker, the
-  // module's compiling and the fetches.
-  const started = window.beltsimBoot || null;
   if (started && started.problem) console.warn(`beltsim: drawing on the page (${started.problem})`);
   const stage = new Stage(canvas, {
     onWarning: (text) => console.warn(`beltsim: ${text}`),
-    useWorker: params.get('draw') !== 'page' && !(started && started.problem),
     worker: started && started.worker,
     early: started ? started.early : [],
   });
@@ -147,15 +146,15 @@ async function boot() {
   });
   modulePromise.catch(() => {});  // reported where it is awaited
   // The module reads the library's compact core (boot.js fetched it); the
-  // whole manifest is for drawing, which boot.js's worker fetches itself.
+  // whole manifest is for drawing, which the worker fetches itself: the page
+  // needs it only to draw the stage itself.
   const manifestUrl = new URL('manifest.json', libraryUrl);
-  const drawings = started && started.worker ? null : fetchBytes(manifestUrl, 'library/manifest.json');
+  const drawings = stage.worker ? null : fetchBytes(manifestUrl, 'library/manifest.json');
   const [settings, manifestBytes] = await Promise.all([
     loadSettings(started && started.settings),
     started ? started.core : drawings,
   ]);
   marks.manifestLoadedMs = performance.now();
-  if (drawings && stage.worker) stage.sendLibrary(await drawings);
 
   let mod = await modulePromise;
   const withStrings = (strings, fn) => {

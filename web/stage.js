@@ -11,11 +11,11 @@ function num(v, fallback) {
 }
 
 export class Stage {
-  // The stage's size and drawings come later, from the library (sendLibrary,
-  // then setManifest); the worker starts loading at once, unless boot.js
-  // started it already (worker, with what it said before this listened, and
-  // fetching the manifest itself).
-  constructor(canvas, { onWarning = () => {}, useWorker = true, worker = null, early = [] } = {}) {
+  // The stage's size comes later, from the library (setManifest). worker is
+  // the drawing worker boot.js started, which fetches the manifest itself,
+  // with what it said before this listened (early); without one the page
+  // draws the stage itself.
+  constructor(canvas, { onWarning = () => {}, worker = null, early = [] } = {}) {
     this.canvas = canvas;
     this.width = 1280;
     this.height = 720;
@@ -27,35 +27,25 @@ export class Stage {
     // Display list buffers the worker has drawn and sent back, for reuse: a
     // frame allocates nothing.
     this.spare = [];
-    const listen = (worker) => {
+    if (worker) {
       worker.onmessage = (e) => {
         if (e.data instanceof ArrayBuffer) this.returned(e.data);
         else if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
         else if (e.data.type === 'warning') onWarning(e.data.text);
       };
       worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
-      this.worker = worker;
-    };
-    const handOver = () => {
-      const offscreen = canvas.transferControlToOffscreen();
-      // The backing store's size comes along, so the worker makes it while it waits.
-      const r = canvas.getBoundingClientRect();
-      const dpr = window.devicePixelRatio || 1;
-      this.worker.postMessage({ type: 'init', canvas: offscreen,
-        width: Math.round(Math.max(1, r.width) * dpr), height: Math.round(Math.max(1, r.height) * dpr) }, [offscreen]);
-    };
-    if (worker) {
-      // Started by boot.js, which has it fetch the manifest itself.
-      listen(worker);
       for (const e of early) worker.onmessage(e);
-      handOver();
-    } else if (useWorker && typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
-        listen(new Worker(new URL('draw-worker.js', import.meta.url), { type: 'module' }));
-        handOver();
+        const offscreen = canvas.transferControlToOffscreen();
+        // The backing store's size comes along, so the worker makes it while it waits.
+        const r = canvas.getBoundingClientRect();
+        const dpr = window.devicePixelRatio || 1;
+        worker.postMessage({ type: 'init', canvas: offscreen,
+          width: Math.round(Math.max(1, r.width) * dpr), height: Math.round(Math.max(1, r.height) * dpr) }, [offscreen]);
+        this.worker = worker;
       } catch (e) {
         onWarning(`drawing on the page (${e.message})`);
-        this.worker = null;
+        worker.terminate();
       }
     }
     this.resize();
@@ -63,14 +53,6 @@ export class Stage {
 
   returned(buffer) {
     if (this.spare.length < 3) this.spare.push(buffer);
-  }
-
-  // The manifest as it was loaded: the worker reads its drawings from a copy.
-  sendLibrary(manifestBytes) {
-    if (this.worker) {
-      const copy = manifestBytes.slice();
-      this.worker.postMessage({ type: 'library', bytes: copy.buffer }, [copy.buffer]);
-    }
   }
 
   setManifest(manifest) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Generates the default asset library: manifest.json (clips from the Python
 sources in --assets, sounds for every cue in --cues), its compact core.json,
-settings.json and sounds/*.mp3 in --out. Sounds are cached in --cache by recipe, so a rebuild
-only synthesises what changed. Outputs are replaced atomically."""
+settings.json and sounds/*.mp3 in --out. Sounds are cached in --cache by
+recipe, so a rebuild only synthesises what changed. Outputs are replaced
+atomically."""
 
 import argparse
 import importlib
