@@ -262,6 +262,12 @@ async function boot() {
   audio.onDecoded = () => requestFrame();
   // The library's check against the code only warns; it waits until the app runs.
   setTimeout(() => mod._beltsim_validate(), 1000);
+  // The warm-up session (WarmUp in the module) runs the code of a round of
+  // play in slices of a few ms while the sounds load, so that the first taps
+  // don't wait on the engine compiling it. The play button opens seconds
+  // later; a tap before then waits one slice at most.
+  const warmUp = () => { if (mod._beltsim_warmUp(4)) setTimeout(warmUp, 0); };
+  setTimeout(warmUp, 0);
 
   // Which cues to hold decoded follows what is on screen.
   const refreshDemand = () => {

@@ -2,11 +2,13 @@
 // Times are ms since start-up on the page clock; audio times are seconds on
 // the audio clock.
 #include "core/SimulatorRoot.h"
+#include "core/WarmUpRound.h"
 #include "platform/web/WebBackend.h"
 
 #include <emscripten.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 using beltsim::WebApp;
@@ -15,6 +17,16 @@ namespace {
 
 WebApp& web() {
     static WebApp instance;
+    return instance;
+}
+
+// The warm-up session over the library read last; done once it ran out.
+struct Warm {
+    std::unique_ptr<beltsim::WarmUp> session;
+    bool done = false;
+};
+Warm& warm() {
+    static Warm instance;
     return instance;
 }
 
@@ -53,10 +65,24 @@ std::string number(double v) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int beltsim_load(const char* manifest, const char* settings, int frames) {
+    warm() = Warm{};  // it reads the library about to be replaced
     return web().load(manifest, settings, frames != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void beltsim_validate() { web().validate(); }
+
+// A slice of about budgetMs of the warm-up session (WarmUp); 1 while more is to come.
+EMSCRIPTEN_KEEPALIVE int beltsim_warmUp(double budgetMs) {
+    Warm& w = warm();
+    if (w.done || !web().library()) return 0;
+    if (!w.session)
+        w.session = std::make_unique<beltsim::WarmUp>(*web().library(), beltsim::warmUpOpening(), beltsim::warmUpRound(),
+                                                      beltsim::warmUpRounds);
+    if (w.session->step(budgetMs)) return 1;
+    w.session.reset();
+    w.done = true;
+    return 0;
+}
 
 // What the page needs of the library once it is read, so that it never
 // parses the manifest itself on the way to the first frame: the stage size

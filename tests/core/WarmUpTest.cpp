@@ -1,0 +1,70 @@
+#include "core/WarmUpRound.h"
+#include "support/AppFixture.h"
+
+namespace beltsim::test {
+namespace {
+
+std::size_t gestureCount() { return warmUpOpening().size() + warmUpRound().size() * warmUpRounds; }
+
+TEST(WarmUpSessionTest, RunsOneGestureASliceAndReachesEveryClipOfTheRound) {
+    auto library = loadDefaultLibrary();
+    ASSERT_TRUE(library);
+    WarmUp warm(*library, warmUpOpening(), warmUpRound(), warmUpRounds);
+    // With no time to spare, every slice still moves on by one gesture.
+    std::size_t slices = 1;
+    while (warm.step(0)) ASSERT_LE(++slices, gestureCount());
+    EXPECT_EQ(slices, gestureCount());
+    EXPECT_FALSE(warm.step(1000)) << "a session that ran out stays over";
+
+    // A path the library no longer has would leave the code behind it cold.
+    for (std::size_t i = 0; i < warmUpRound().size(); ++i)
+        EXPECT_GT(warm.reached()[i], 0u) << "never shown: " << warmUpRound()[i].path;
+    EXPECT_GE(warm.cuesStarted(), warmUpRounds * 5);
+}
+
+TEST(WarmUpSessionTest, WholeSessionFitsOneGenerousSlice) {
+    auto library = loadDefaultLibrary();
+    ASSERT_TRUE(library);
+    WarmUp warm(*library, warmUpOpening(), warmUpRound(), warmUpRounds);
+    EXPECT_FALSE(warm.step(1e9));
+    EXPECT_GT(warm.cuesStarted(), 0u);
+}
+
+// The page's app and the warm-up share the library and the runtime's tables
+// (clip slots, waiting chains): the page's app must play exactly as it would
+// alone.
+class WarmUpBesideAppTest : public AppFixture {
+protected:
+    std::vector<std::string> playRounds(bool withWarmUp) {
+        startOnMainScreen();
+        std::unique_ptr<WarmUp> warm;
+        if (withWarmUp) warm = std::make_unique<WarmUp>(headless().library(), warmUpOpening(), warmUpRound(), warmUpRounds);
+        for (std::size_t r = 0; r < 2; ++r) {
+            for (const WarmUp::Gesture& g : warmUpRound()) {
+                if (warm) warm->step(0);
+                std::string path(g.path);
+                if (path.ends_with('*')) {
+                    Clip* parent = app().findPath(path.substr(0, path.rfind('/')));
+                    std::string prefix = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 2);
+                    path.clear();
+                    if (parent)
+                        for (const auto& c : parent->children())
+                            if (c->name().starts_with(prefix)) path = App::pathOf(*c);
+                }
+                Clip* c = path.empty() ? nullptr : app().findPath(path);
+                if (c && c->tappable()) tap(path);
+                wait(g.waitMs);
+            }
+        }
+        return trace();
+    }
+};
+
+TEST_F(WarmUpBesideAppTest, LeavesThePagesAppAsItWouldPlayAlone) {
+    std::vector<std::string> alone = playRounds(false);
+    ASSERT_GT(alone.size(), 20u);
+    EXPECT_EQ(playRounds(true), alone);
+}
+
+}  // namespace
+}  // namespace beltsim::test
