@@ -4,10 +4,51 @@ namespace beltsim {
 
 namespace {
 
-// The start screen opens its play button a few seconds in.
+// The start screen opens its play button a few seconds in; then every
+// belt from the device menu, with a key picked on each, back to the main belt.
 constexpr WarmUp::Gesture opening[] = {
     {"", 3500},
     {"playButton", 2500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemMirel", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemQuelm", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemOlvatdriver", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemBrennock", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemCalvenor", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemYorvaneShot", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemYorvaneSlash", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemDunmarr", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItemEssavel", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
+    {"beltMenuButton/activeButton", 500},
+    {"areaMenuOther/menuItem01", 2500},
+    {"displaySelectLumbrel/activeButton", 700},
+    {"areaMenuList/areaBuckle/menuItem*", 1500},
 };
 
 // A key from a page of the key menu; scanned, put in, pressed, the

@@ -53,7 +53,7 @@ void WarmUp::Sound::stop(std::uint32_t handleId) {
 
 WarmUp::WarmUp(const Library& library, std::span<const Gesture> opening, std::span<const Gesture> round,
                std::size_t rounds)
-    : opening_(opening), round_(round), total_(opening.size() + round.size() * rounds), reached_(round.size()),
+    : opening_(opening), round_(round), total_(opening.size() + round.size() * rounds), reached_(opening.size() + round.size()),
       app_(std::make_unique<App>(library, Backends{})) {
     sound_ = std::make_unique<Sound>(*app_, cuesStarted_);
     app_->setBackends(Backends{sound_.get(), nullptr, nullptr});
@@ -85,10 +85,10 @@ bool WarmUp::step(double budgetMs) {
     while (app_ && next_ < total_) {
         std::size_t index = next_++;
         if (index < opening_.size()) {
-            run(opening_[index], 0);
+            if (run(opening_[index], 0)) ++reached_[index];
         } else {
             std::size_t i = (index - opening_.size()) % round_.size();
-            if (run(round_[i], (index - opening_.size()) / round_.size())) ++reached_[i];
+            if (run(round_[i], (index - opening_.size()) / round_.size())) ++reached_[opening_.size() + i];
         }
         if (next_ < total_ && wallMs() >= until) return true;
     }

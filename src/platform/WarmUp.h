@@ -37,7 +37,7 @@ public:
     // the session is over (its app is gone then).
     bool step(double budgetMs);
 
-    // How often the gesture at each index of the round found its clip shown.
+    // How often each gesture found its clip shown: the opening's, then the round's.
     const std::vector<std::size_t>& reached() const { return reached_; }
     std::size_t cuesStarted() const { return cuesStarted_; }
 

@@ -6,7 +6,7 @@ namespace {
 
 std::size_t gestureCount() { return warmUpOpening().size() + warmUpRound().size() * warmUpRounds; }
 
-TEST(WarmUpSessionTest, RunsOneGestureASliceAndReachesEveryClipOfTheRound) {
+TEST(WarmUpSessionTest, RunsOneGestureASliceAndReachesEveryClipItNames) {
     auto library = loadDefaultLibrary();
     ASSERT_TRUE(library);
     WarmUp warm(*library, warmUpOpening(), warmUpRound(), warmUpRounds);
@@ -17,8 +17,11 @@ TEST(WarmUpSessionTest, RunsOneGestureASliceAndReachesEveryClipOfTheRound) {
     EXPECT_FALSE(warm.step(1000)) << "a session that ran out stays over";
 
     // A path the library no longer has would leave the code behind it cold.
-    for (std::size_t i = 0; i < warmUpRound().size(); ++i)
-        EXPECT_GT(warm.reached()[i], 0u) << "never shown: " << warmUpRound()[i].path;
+    std::vector<WarmUp::Gesture> all(warmUpOpening().begin(), warmUpOpening().end());
+    all.insert(all.end(), warmUpRound().begin(), warmUpRound().end());
+    ASSERT_EQ(warm.reached().size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!all[i].path.empty()) EXPECT_GT(warm.reached()[i], 0u) << "never shown: " << all[i].path << " (gesture " << i << ")";
     EXPECT_GE(warm.cuesStarted(), warmUpRounds * 5);
 }
 
