@@ -86,6 +86,15 @@ export class AudioEngine {
       tier: tier.none, order: 0, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
     }));
     this.active = new Map();  // C++ handle -> play
+    this.stopping = [];       // sources silenced, still to be stopped
+    this.stopSources = () => {
+      const sources = this.stopping;
+      this.stopping = [];
+      for (const src of sources) {
+        try { src.stop(); } catch (e) { /* already stopped */ }
+        src.disconnect();
+      }
+    };
     this.tails = [];          // plays whose completion went out early, still sounding
     this.delivering = null;
     this.offline = new Map();  // sample rate -> OfflineAudioContext used to decode at that rate
@@ -457,13 +466,16 @@ export class AudioEngine {
     this.tails = kept;
   }
 
+  // The play is silent from now on for the engine; its source is told once
+  // the event that stopped it is handled (a microtask), so that a stop-all
+  // before a tap's new cue doesn't hold up that cue's start call. Both take
+  // effect on the audio thread at the same render quantum.
   silence(play) {
     const src = play.src;
     if (!src) return;
     play.src = null;
     --play.s.playing;
-    try { src.stop(); } catch (e) { /* already stopped */ }
-    src.disconnect();
+    if (this.stopping.push(src) === 1) queueMicrotask(this.stopSources);
   }
 
   // Delivers the completions due within the lookahead, earliest end first.
@@ -539,6 +551,7 @@ export class AudioEngine {
   setHidden(hidden) {
     this.hiddenSuspend = hidden;
     if (hidden) {
+      this.stopSources();  // before the context sleeps
       if (this.ctx.state === 'running') this.ctx.suspend().catch(() => {});
     } else if (this.unlocked) {
       this.ctx.resume().catch(() => {});

@@ -60,12 +60,26 @@ file(GLOB BELTSIM_WEB_PAGE_FILES CONFIGURE_DEPENDS
 file(GLOB BELTSIM_WEB_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
 file(GLOB BELTSIM_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 find_program(BELTSIM_PYTHON NAMES python3 REQUIRED)
+# The scripts as served: minified by esbuild (Debian's package), or without
+# it only stripped of their comments and indentation (web/strip.py). The
+# service worker is only stripped: its version line is stamped after the build.
+find_program(BELTSIM_ESBUILD esbuild)
+set(BELTSIM_WEB_MODULES ${BELTSIM_WEB_SCRIPTS})
+list(FILTER BELTSIM_WEB_MODULES EXCLUDE REGEX "/sw\\.js$")
+if(BELTSIM_ESBUILD)
+  set(BELTSIM_WEB_SCRIPT_COMMANDS
+    COMMAND ${BELTSIM_ESBUILD} ${BELTSIM_WEB_MODULES} --minify --outdir=${BELTSIM_WEB_APP_DIR} --log-level=warning
+    COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_APP_DIR} ${CMAKE_SOURCE_DIR}/web/sw.js)
+else()
+  message(WARNING "esbuild is missing (apt-get install esbuild): the page's scripts are served unminified")
+  set(BELTSIM_WEB_SCRIPT_COMMANDS
+    COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_APP_DIR} ${BELTSIM_WEB_SCRIPTS})
+endif()
 add_custom_command(
   OUTPUT ${BELTSIM_WEB_APP_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BELTSIM_WEB_APP_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_APP_DIR}
-  # The scripts without their comments and indentation (web/strip.py).
-  COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_APP_DIR} ${BELTSIM_WEB_SCRIPTS}
+  ${BELTSIM_WEB_SCRIPT_COMMANDS}
   COMMAND ${CMAKE_COMMAND} -E copy ${BELTSIM_WEB_ICONS} ${BELTSIM_WEB_APP_DIR}/icons
   DEPENDS ${BELTSIM_WEB_PAGE_FILES} ${BELTSIM_WEB_SCRIPTS} ${CMAKE_SOURCE_DIR}/web/strip.py ${BELTSIM_WEB_ICONS}
   COMMENT "Copying the page files"

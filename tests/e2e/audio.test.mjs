@@ -58,4 +58,40 @@ describe('audio engine', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  // A stop's source is told once the event that stopped it is handled (so a
+  // stop-all doesn't hold up the new cue a tap starts): it must still be told
+  // within that event, and only the stopped ones.
+  it('stops the sources of stopped cues before the next task, and only those', { timeout: 60000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url);
+    await waitForApp(page, () => window.beltsim.audio.sounds.some((s) => s.buffer));
+    const r = await page.evaluate(async () => {
+      const a = window.beltsim.audio;
+      const s = a.sounds.find((x) => x.buffer);
+      const stopped = new Set();
+      const stop = AudioBufferSourceNode.prototype.stop;
+      // stop() without a time: a silencing (a scheduled end passes its time).
+      AudioBufferSourceNode.prototype.stop = function (...args) {
+        if (args.length === 0) stopped.add(this);
+        return stop.apply(this, args);
+      };
+      try {
+        const handles = [900001, 900002, 900003];
+        const sources = handles.map((h) => a.start(h, s.index, 0, 1, -1, -1).src);
+        const playingBefore = s.playing;
+        a.stop(handles[0]);
+        a.stop(handles[1]);
+        const playingAfter = s.playing;
+        const told = await new Promise((resolve) => setTimeout(() => resolve(sources.map((x) => stopped.has(x))), 0));
+        a.stop(handles[2]);
+        return { told, playingBefore, playingAfter };
+      } finally {
+        AudioBufferSourceNode.prototype.stop = stop;
+      }
+    });
+    assert.deepEqual(r.told, [true, true, false]);
+    assert.equal(r.playingBefore - r.playingAfter, 2, 'the engine counts them silent at once');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });
