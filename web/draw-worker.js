@@ -2,8 +2,7 @@
 // never holds up a tap. The page hands over its canvas, the worker fetches
 // the library's manifest, then the page sends each
 // new display list; a list that arrives while one is drawn replaces any
-// still waiting, since only the newest matters. Every list's buffer goes
-// back to the page once done with, to carry a later list.
+// still waiting, since only the newest matters.
 
 import { Painter, prepareSymbols, textFont, viewFields } from './painter.js';
 
@@ -25,7 +24,6 @@ function drawPending() {
   if (canvas.width !== view.width) canvas.width = view.width;
   if (canvas.height !== view.height) canvas.height = view.height;
   painter.draw(list, viewFields, count, view);
-  self.postMessage(list.buffer, [list.buffer]);
   // The page only wants to know when something was first drawn.
   if (!announced && count > 0) {
     announced = true;
@@ -72,7 +70,6 @@ self.onmessage = (event) => {
   const m = event.data;
   if (m instanceof ArrayBuffer) {
     // A display list (Stage.draw).
-    if (pending) self.postMessage(pending.buffer, [pending.buffer]);
     pending = new Float32Array(m);
     if (!scheduled) {
       scheduled = true;

@@ -24,13 +24,9 @@ export class Stage {
     this.onDrawn = null;
     this.worker = null;
     this.painter = null;
-    // Display list buffers the worker has drawn and sent back, for reuse: a
-    // frame allocates nothing.
-    this.spare = [];
     if (worker) {
       worker.onmessage = (e) => {
-        if (e.data instanceof ArrayBuffer) this.returned(e.data);
-        else if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
+        if (e.data.type === 'drawn' && this.onDrawn) this.onDrawn(e.data.count);
         else if (e.data.type === 'warning') onWarning(e.data.text);
       };
       worker.onerror = (e) => onWarning(`drawing worker: ${e.message || 'failed'}`);
@@ -49,10 +45,6 @@ export class Stage {
       }
     }
     this.resize();
-  }
-
-  returned(buffer) {
-    if (this.spare.length < 3) this.spare.push(buffer);
   }
 
   setManifest(manifest) {
@@ -112,9 +104,10 @@ export class Stage {
       // One bare buffer per frame, the view in its head: the cheapest message
       // to send. Single precision is plenty for drawing, and half the bytes.
       const n = count * fieldsPerEntry;
-      let buffer = this.spare.pop();
-      if (!buffer || buffer.byteLength < (viewFields + n) * 4) buffer = new ArrayBuffer((viewFields + n + 64 * fieldsPerEntry) * 4);
-      const list = new Float32Array(buffer);
+      // A new buffer each time rather than the worker's back: a message back
+      // for every frame would be a task of the main thread's, which a tap
+      // could find it busy with.
+      const list = new Float32Array(viewFields + n);
       list[0] = count;
       list[1] = view.width;
       list[2] = view.height;
