@@ -117,8 +117,15 @@ export class Painter {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, width, height);
+    // The bars around the stage only when the view changed: the canvas keeps
+    // its pixels from frame to frame, and filling all of them costs time
+    // every frame.
+    const bars = `${width} ${height} ${k} ${ox} ${oy} ${stageWidth} ${stageHeight}`;
+    if (bars !== this.bars) {
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, width, height);
+      this.bars = bars;
+    }
     ctx.save();
     ctx.beginPath();
     ctx.rect(ox, oy, stageWidth * k, stageHeight * k);
