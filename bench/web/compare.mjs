@@ -208,6 +208,8 @@ async function beltsimSession(browser, mode, appUrl) {
     tapToStartMs: summary(b.taps.slice(playSounded)),
     tapQueuedMs: summary(b.queued.slice(playSounded)),
     tapHandledMs: summary(b.handled.slice(playSounded)),
+    // Each sounding tap in order (the play tap first when it sounded): whole, waiting, handling.
+    eachTapMs: b.taps.map((t, i) => [+t.toFixed(1), +b.queued[i].toFixed(1), +b.handled[i].toFixed(1)]),
     pointerDowns: b.pointerDowns,
     ownTapDelayMs: summary(end.tapDelays),
     chainGapMs: summary(end.gaps),
@@ -257,6 +259,7 @@ async function peerSession(browser, mode, peersUrl, engine) {
     tapToStartMs: summary(b.taps.slice(1)),
     tapQueuedMs: summary(b.queued.slice(1)),
     tapHandledMs: summary(b.handled.slice(1)),
+    eachTapMs: b.taps.map((t, i) => [+t.toFixed(1), +b.queued[i].toFixed(1), +b.handled[i].toFixed(1)]),
     pointerDowns: b.pointerDowns,
     chainGapMs: engine === 'howler' ? summary(gaps) : null,
     readyMs: +ready.readyMs.toFixed(0),
