@@ -8,6 +8,8 @@ file(GLOB BELTSIM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform
 # The program's entry points (the C API the page calls) live with the other
 # programs in tools/, so the runtime knows nothing of the root.
 list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/main.cpp)
+# The warm-up's sounds complete on its own clock, as the headless runner's do.
+list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/headless/HeadlessSound.cpp)
 
 # The library reader is on the way to the first frame, so it is built for
 # speed, apart from the rest (which is built for size, and whose link-time

@@ -34,23 +34,6 @@ Clip* pickChild(const Clip& parent, std::string_view prefix, std::size_t round) 
 
 }  // namespace
 
-void WarmUp::Sound::start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) {
-    ++started_;
-    int times = repeatCount < 1 ? 1 : repeatCount;
-    double length = def.durationMs * times - startMs;
-    pending_[handleId] = app_.loop().postAfter(length < 0 ? 0 : length, [this, handleId] {
-        pending_.erase(handleId);
-        app_.sound().complete(handleId);
-    });
-}
-
-void WarmUp::Sound::stop(std::uint32_t handleId) {
-    if (auto it = pending_.find(handleId); it != pending_.end()) {
-        app_.loop().cancel(it->second);
-        pending_.erase(it);
-    }
-}
-
 WarmUp::WarmUp(const Library& library, std::span<const Gesture> opening, std::span<const Gesture> round,
                std::size_t rounds)
     : opening_(opening), round_(round), total_(opening.size() + round.size() * rounds), reached_(opening.size() + round.size()),
@@ -63,17 +46,18 @@ WarmUp::WarmUp(const Library& library, std::span<const Gesture> opening, std::sp
 // The app goes first: its clips may still stop sounds as they go.
 WarmUp::~WarmUp() { app_.reset(); }
 
+Clip* WarmUp::target(const App& app, const Gesture& g, std::size_t round) {
+    if (!g.path.ends_with('*')) return g.path.empty() ? nullptr : app.findPath(g.path);
+    std::size_t slash = g.path.rfind('/');
+    std::string_view parentPath = slash == std::string_view::npos ? std::string_view{} : g.path.substr(0, slash);
+    std::string_view prefix = g.path.substr(slash + 1, g.path.size() - slash - 2);
+    const Clip* parent = app.findPath(parentPath);
+    return parent ? pickChild(*parent, prefix, round) : nullptr;
+}
+
 // Taps the way the page does: at a point, through the hit test.
 bool WarmUp::run(const Gesture& g, std::size_t round) {
-    Clip* target = nullptr;
-    if (g.path.ends_with('*')) {
-        std::size_t slash = g.path.rfind('/');
-        std::string_view parentPath = slash == std::string_view::npos ? std::string_view{} : g.path.substr(0, slash);
-        std::string_view prefix = g.path.substr(slash + 1, g.path.size() - slash - 2);
-        if (const Clip* parent = app_->findPath(parentPath)) target = pickChild(*parent, prefix, round);
-    } else if (!g.path.empty()) {
-        target = app_->findPath(g.path);
-    }
+    Clip* target = WarmUp::target(*app_, g, round);
     bool shown = target && target->shownOnStage();
     if (shown) app_->tapAt(target->stageBounds().centre());
     app_->loop().runUntil(now_ += g.waitMs);

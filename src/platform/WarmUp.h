@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/App.h"
+#include "platform/headless/HeadlessSound.h"
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -41,17 +41,21 @@ public:
     const std::vector<std::size_t>& reached() const { return reached_; }
     std::size_t cuesStarted() const { return cuesStarted_; }
 
+    // The clip a gesture of the given round taps in app, or nullptr.
+    static Clip* target(const App& app, const Gesture& g, std::size_t round);
+
 private:
-    class Sound : public SoundBackend {
+    // Sounds that complete on the session's own clock, counted.
+    class Sound : public HeadlessSound {
     public:
-        Sound(App& app, std::size_t& started) : app_(app), started_(started) {}
-        void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
-        void stop(std::uint32_t handleId) override;
+        Sound(App& app, std::size_t& started) : HeadlessSound(app.loop(), app.sound()), started_(started) {}
+        void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override {
+            ++started_;
+            HeadlessSound::start(handleId, def, startMs, repeatCount);
+        }
 
     private:
-        App& app_;
         std::size_t& started_;
-        std::map<std::uint32_t, EventId> pending_;
     };
 
     bool run(const Gesture& g, std::size_t round);

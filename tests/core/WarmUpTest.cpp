@@ -21,7 +21,9 @@ TEST(WarmUpSessionTest, RunsOneGestureASliceAndReachesEveryClipItNames) {
     all.insert(all.end(), warmUpRound().begin(), warmUpRound().end());
     ASSERT_EQ(warm.reached().size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (!all[i].path.empty()) EXPECT_GT(warm.reached()[i], 0u) << "never shown: " << all[i].path << " (gesture " << i << ")";
+        if (!all[i].path.empty()) {
+            EXPECT_GT(warm.reached()[i], 0u) << "never shown: " << all[i].path << " (gesture " << i << ")";
+        }
     EXPECT_GE(warm.cuesStarted(), warmUpRounds * 5);
 }
 
@@ -45,17 +47,8 @@ protected:
         for (std::size_t r = 0; r < 2; ++r) {
             for (const WarmUp::Gesture& g : warmUpRound()) {
                 if (warm) warm->step(0);
-                std::string path(g.path);
-                if (path.ends_with('*')) {
-                    Clip* parent = app().findPath(path.substr(0, path.rfind('/')));
-                    std::string prefix = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 2);
-                    path.clear();
-                    if (parent)
-                        for (const auto& c : parent->children())
-                            if (c->name().starts_with(prefix)) path = App::pathOf(*c);
-                }
-                Clip* c = path.empty() ? nullptr : app().findPath(path);
-                if (c && c->tappable()) tap(path);
+                Clip* c = WarmUp::target(app(), g, r);
+                if (c && c->tappable()) tap(App::pathOf(*c));
                 wait(g.waitMs);
             }
         }
