@@ -104,39 +104,121 @@ function channel(v, mul, off) {
   return c < 0 ? 0 : c > 255 ? 255 : Math.round(c);
 }
 
+// A redraw covers only what changed when that is less than this share of
+// the stage; more than a few separate areas are merged into one.
+const partialShare = 0.5;
+const maxAreas = 6;
+const edge = 2;  // device px around a changed entry, for antialiasing
+
+// The union of two boxes [x0, y0, x1, y1].
+const join = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+const meets = (a, b) => a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+const area = (a) => (a[2] - a[0]) * (a[3] - a[1]);
+
 export class Painter {
   // symbols: index -> prepared symbol (prepareSymbols).
   constructor(ctx, symbols) {
     this.ctx = ctx;
     this.symbols = symbols;
+    this.bars = null;
+    // The last list drawn and each entry's box on the canvas, for finding
+    // what changed since.
+    this.last = new Float64Array(0);
+    this.lastCount = 0;
+    this.lastBoxes = [];
+    this.frames = { whole: 0, partial: 0, unchanged: 0 };  // how each list was drawn
+  }
+
+  // The box a symbol's shapes can touch in its own units, [x0, y0, x1, y1],
+  // or null when it draws nothing; taken over all its frames. Strokes count
+  // with their width (a polygon's miter joins with up to five times it) and
+  // text with its measured width.
+  symbolBox(sym) {
+    if (sym.box !== undefined) return sym.box;
+    let box = null;
+    for (const s of sym.shapes) {
+      let b;
+      if (s.kind === 'text') {
+        this.ctx.font = s.font;
+        const w = this.ctx.measureText(s.text).width;
+        const x = s.align === 'left' ? s.x : s.align === 'right' ? s.x + s.w - w : s.x + s.w / 2 - w / 2;
+        const m = s.size * 0.25, y = s.y + s.h / 2;
+        b = [x - m, y - s.size - m, x + w + m, y + s.size + m];
+      } else {
+        if (s.kind === 'polygon') {
+          const xs = s.points.map((q) => q[0]), ys = s.points.map((q) => q[1]);
+          b = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+        } else {
+          b = [Math.min(s.x, s.x + s.w), Math.min(s.y, s.y + s.h), Math.max(s.x, s.x + s.w), Math.max(s.y, s.y + s.h)];
+        }
+        const m = s.stroke && s.strokeWidth > 0 ? s.strokeWidth * (s.kind === 'polygon' ? 5 : 0.5) : 0;
+        b = [b[0] - m, b[1] - m, b[2] + m, b[3] + m];
+      }
+      box = box ? join(box, b) : b;
+    }
+    sym.box = box;
+    return box;
+  }
+
+  // Where entry e of list lands on the canvas, in whole device px, or null.
+  entryBox(list, e, k, ox, oy) {
+    const sym = this.symbols(list[e]);
+    const b = sym && sym.shapes.length ? this.symbolBox(sym) : null;
+    if (!b) return null;
+    const a = k * list[e + 2], bb = k * list[e + 3], c = k * list[e + 4], d = k * list[e + 5];
+    const tx = k * list[e + 6] + ox, ty = k * list[e + 7] + oy;
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (const [x, y] of [[b[0], b[1]], [b[2], b[1]], [b[0], b[3]], [b[2], b[3]]]) {
+      const px = a * x + c * y + tx, py = bb * x + d * y + ty;
+      x0 = Math.min(x0, px); y0 = Math.min(y0, py); x1 = Math.max(x1, px); y1 = Math.max(y1, py);
+    }
+    if (!(x1 >= x0 && y1 >= y0)) return null;  // NaN in the transform
+    return [Math.floor(x0) - edge, Math.floor(y0) - edge, Math.ceil(x1) + edge, Math.ceil(y1) + edge];
   }
 
   // Draws count entries of list (a Float64Array from offset) into a canvas of
-  // width x height device px, the stage at scale k and offset (ox, oy).
+  // width x height device px, the stage at scale k and offset (ox, oy). The
+  // canvas keeps its pixels from frame to frame, so only the areas where an
+  // entry changed (where it was and where it is) are drawn again, with every
+  // entry that touches them, in order.
   draw(list, offset, count, { width, height, k, ox, oy, stageWidth, stageHeight }) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    // The bars around the stage only when the view changed: the canvas keeps
-    // its pixels from frame to frame, and filling all of them costs time
-    // every frame.
+    // The stage's edges on whole device px, so that a partial redraw next to
+    // them blends nothing twice.
+    const stage = [Math.round(ox), Math.round(oy), Math.round(ox + stageWidth * k), Math.round(oy + stageHeight * k)];
+    const boxes = new Array(count);
+    for (let i = 0; i < count; ++i) boxes[i] = this.entryBox(list, offset + i * fieldsPerEntry, k, ox, oy);
+
+    // The bars around the stage only when the view changed, and then all of it.
     const bars = `${width} ${height} ${k} ${ox} ${oy} ${stageWidth} ${stageHeight}`;
+    let areas = null;
     if (bars !== this.bars) {
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, width, height);
       this.bars = bars;
+    } else {
+      areas = this.changedAreas(list, offset, count, boxes, stage);
+      if (areas && !areas.length) {
+        ++this.frames.unchanged;
+        return;
+      }
     }
+    ++this.frames[areas ? 'partial' : 'whole'];
+    this.remember(list, offset, count, boxes);
+
     ctx.save();
     ctx.beginPath();
-    ctx.rect(ox, oy, stageWidth * k, stageHeight * k);
+    for (const a of areas || [stage]) ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
     ctx.clip();
     ctx.fillStyle = background;
-    ctx.fillRect(ox, oy, stageWidth * k, stageHeight * k);
+    ctx.fill();
     let font = '';
     for (let i = 0; i < count; ++i) {
+      if (!boxes[i] || (areas && !areas.some((a) => meets(a, boxes[i])))) continue;
       const e = offset + i * fieldsPerEntry;
       const sym = this.symbols(list[e]);
-      if (!sym || !sym.shapes.length) continue;
       const frame = list[e + 1];
       ctx.setTransform(k * list[e + 2], k * list[e + 3], k * list[e + 4], k * list[e + 5],
         k * list[e + 6] + ox, k * list[e + 7] + oy);
@@ -175,5 +257,49 @@ export class Painter {
       }
     }
     ctx.restore();
+  }
+
+  // The areas to draw again, within the stage: [] when nothing changed, null
+  // when so much changed that all of the stage is drawn.
+  changedAreas(list, offset, count, boxes, stage) {
+    let areas = [];
+    const add = (b) => {
+      if (!b) return;
+      let a = [Math.max(b[0], stage[0]), Math.max(b[1], stage[1]), Math.min(b[2], stage[2]), Math.min(b[3], stage[3])];
+      if (a[0] >= a[2] || a[1] >= a[3]) return;
+      // Merged with every area it meets, until it meets none.
+      for (let i = 0; i < areas.length;) {
+        if (meets(areas[i], a)) {
+          a = join(areas[i], a);
+          areas.splice(i, 1);
+          i = 0;
+        } else {
+          ++i;
+        }
+      }
+      areas.push(a);
+    };
+    const last = this.last, n = Math.max(count, this.lastCount);
+    for (let i = 0; i < n; ++i) {
+      if (i < count && i < this.lastCount) {
+        const e = offset + i * fieldsPerEntry, l = i * fieldsPerEntry;
+        let same = true;
+        for (let f = 0; f < fieldsPerEntry && same; ++f) same = list[e + f] === last[l + f];
+        if (same) continue;
+      }
+      if (i < this.lastCount) add(this.lastBoxes[i]);
+      if (i < count) add(boxes[i]);
+    }
+    if (areas.length > maxAreas) areas = [areas.reduce(join)];
+    const total = areas.reduce((t, a) => t + area(a), 0);
+    return total > partialShare * area(stage) ? null : areas;
+  }
+
+  remember(list, offset, count, boxes) {
+    const n = count * fieldsPerEntry;
+    if (this.last.length < n) this.last = new Float64Array(n * 2);
+    for (let i = 0; i < n; ++i) this.last[i] = list[offset + i];
+    this.lastCount = count;
+    this.lastBoxes = boxes;
   }
 }
