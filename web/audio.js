@@ -58,6 +58,8 @@ function sourceSpan(buffer, durationMs, bytes) {
   return { start: lead / buffer.sampleRate, duration: length / buffer.sampleRate, length };
 }
 
+const spareSources = 4;  // more than the cues one tap starts, as a rule
+
 export class AudioEngine {
   constructor({ sounds, baseUrl, budgetBytes = 24e6, nearbyShare = 0.75, lookaheadMs = 80,
     onComplete, onStarted, onFailed, onUsable }) {
@@ -95,6 +97,15 @@ export class AudioEngine {
         src.disconnect();
       }
     };
+    // Source nodes made ahead of the taps that start them: making one is the
+    // slowest step of a start call (about 10 µs on a fast desktop). Filled up
+    // again in a task of its own after they are taken.
+    this.spare = [];
+    this.refill = () => {
+      this.refilling = false;
+      while (this.spare.length < spareSources) this.spare.push(this.ctx.createBufferSource());
+    };
+    this.refill();
     this.tails = [];          // plays whose completion went out early, still sounding
     this.delivering = null;
     this.offline = new Map();  // sample rate -> OfflineAudioContext used to decode at that rate
@@ -421,7 +432,16 @@ export class AudioEngine {
     const from = s.span ? s.span.start : 0;
     const duration = s.span ? s.span.duration : s.buffer.duration;
     const total = Math.max(0, duration * times - offset);
-    const src = ctx.createBufferSource();
+    let src;
+    if (ctx === this.ctx && this.spare.length) {
+      src = this.spare.pop();
+      if (!this.refilling) {
+        this.refilling = true;
+        setTimeout(this.refill, 0);
+      }
+    } else {
+      src = ctx.createBufferSource();
+    }
     src.buffer = s.buffer;
     src.connect(dest);
     if (times > 1) {
