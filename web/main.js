@@ -352,13 +352,23 @@ async function boot() {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const type of ['pointerup', 'touchend', 'keydown'])
     document.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
+  // Frames stop while the page is hidden; the probe and the completions go
+  // on, on a timer that runs only then (a visible page's timers are frames).
+  let hiddenTimer = 0;
+  const whileHidden = () => {
+    mod._beltsim_advance(now());
+    audio.poll();
+  };
   // Hidden: the app's stop-all, so nothing plays on or resumes later; then the context sleeps.
   document.addEventListener('visibilitychange', () => {
+    clearInterval(hiddenTimer);
+    hiddenTimer = document.hidden ? setInterval(whileHidden, 250) : 0;
     if (document.hidden) mod._beltsim_stopAll(now());
     audio.setHidden(document.hidden);
     mod._beltsim_advance(now());
     requestFrame();
   });
+  if (document.hidden) hiddenTimer = setInterval(whileHidden, 250);  // opened in the background
 
   const layout = () => {
     const wide = window.innerWidth >= 700;
@@ -439,13 +449,6 @@ async function boot() {
     else if (dueIn < 2 ** 30) frameIn(dueIn);
   };
   requestFrame();
-  // Animation frames stop while the page is hidden; the probe and the
-  // completions go on.
-  setInterval(() => {
-    if (!document.hidden) return;
-    mod._beltsim_advance(now());
-    audio.poll();
-  }, 250);
 
   const stats = () => ({
     ...audio.snapshot(),
