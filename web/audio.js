@@ -362,13 +362,12 @@ export class AudioEngine {
   // --- playback ------------------------------------------------------------
 
   // Starts a cue now, or at its predecessor's end; returns the play.
+  // A tap's cue: the start call comes first, the bookkeeping after it.
   start(handle, index, startMs, repeatCount, chainEndSec, chainFrom) {
     const s = this.sounds[index];
     if (!s) return null;
-    s.lastUsed = performance.now();
-    ++this.stats.plays;
     const play = {
-      handle, s, startMs, repeatCount, line: null, gapMs: null, askedAt: performance.now(),
+      handle, s, startMs, repeatCount, line: null, gapMs: null, askedAt: 0,
       chainEnd: chainEndSec >= 0 ? chainEndSec : -1,
       pred: chainEndSec >= 0 ? this.delivering : null,
       src: null, endAt: 0, state: 'waiting',
@@ -376,8 +375,12 @@ export class AudioEngine {
     this.active.set(handle, play);
     if (s.buffer || s.failed) {
       this.schedule(play);
+      s.lastUsed = performance.now();
+      ++this.stats.plays;
       return play;
     }
+    s.lastUsed = play.askedAt = performance.now();
+    ++this.stats.plays;
     // Asked for before it was ready: decode it first, ahead of everything else.
     ++this.stats.late;
     if (this.stats.lateCues.length < 200) this.stats.lateCues.push(s.cue);
@@ -432,16 +435,8 @@ export class AudioEngine {
     const from = s.span ? s.span.start : 0;
     const duration = s.span ? s.span.duration : s.buffer.duration;
     const total = Math.max(0, duration * times - offset);
-    let src;
-    if (ctx === this.ctx && this.spare.length) {
-      src = this.spare.pop();
-      if (!this.refilling) {
-        this.refilling = true;
-        setTimeout(this.refill, 0);
-      }
-    } else {
-      src = ctx.createBufferSource();
-    }
+    const spare = ctx === this.ctx && this.spare.length > 0;
+    const src = spare ? this.spare.pop() : ctx.createBufferSource();
     src.buffer = s.buffer;
     src.connect(dest);
     if (times > 1) {
@@ -453,6 +448,10 @@ export class AudioEngine {
     }
     src.start(when, from + (times > 1 ? offset % duration : Math.min(offset, duration)));
     src.stop(when + total);
+    if (spare && !this.refilling) {
+      this.refilling = true;
+      setTimeout(this.refill, 0);
+    }
     return { src, total };
   }
 

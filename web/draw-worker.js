@@ -78,6 +78,8 @@ self.onmessage = (event) => {
     }
   } else if (m.type === 'init') {
     canvas = m.canvas;
+    // A restored context starts blank, and frames draw only what changed.
+    canvas.addEventListener('contextrestored', () => { if (painter) painter.repaint(); });
     // While the library loads: the backing store at its size, and the text
     // face looked up, which the first text drawn would otherwise wait on.
     if (m.width > 0 && m.height > 0) {

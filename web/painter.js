@@ -126,6 +126,7 @@ export class Painter {
     this.last = new Float64Array(0);
     this.lastCount = 0;
     this.lastBoxes = [];
+    this.lastView = null;
     this.frames = { whole: 0, partial: 0, unchanged: 0 };  // how each list was drawn
   }
 
@@ -207,6 +208,7 @@ export class Painter {
     }
     ++this.frames[areas ? 'partial' : 'whole'];
     this.remember(list, offset, count, boxes);
+    this.lastView = { width, height, k, ox, oy, stageWidth, stageHeight };
 
     ctx.save();
     ctx.beginPath();
@@ -257,6 +259,14 @@ export class Painter {
       }
     }
     ctx.restore();
+  }
+
+  // Draws the last list again, all of it: for a canvas that lost its pixels
+  // (its context was lost and restored).
+  repaint() {
+    if (!this.lastView) return;
+    this.bars = null;
+    this.draw(this.last, 0, this.lastCount, this.lastView);
   }
 
   // The areas to draw again, within the stage: [] when nothing changed, null

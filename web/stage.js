@@ -50,7 +50,11 @@ export class Stage {
   setManifest(manifest) {
     this.width = num(manifest.stage && manifest.stage.width, 1280);
     this.height = num(manifest.stage && manifest.stage.height, 720);
-    if (!this.worker) this.painter = new Painter(this.canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
+    if (!this.worker) {
+      // A restored context starts blank, and frames draw only what changed.
+      if (!this.painter) this.canvas.addEventListener('contextrestored', () => this.painter.repaint());
+      this.painter = new Painter(this.canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
+    }
     this.resize();
   }
 

@@ -42,12 +42,7 @@ describe('stage painter', () => {
       const canvas = new OffscreenCanvas(1, 1);
       const painter = new Painter(canvas.getContext('2d', { alpha: false }), prepareSymbols(manifest));
       const compared = [];
-      for (let i = 0; i < lists.length; ++i) {
-        const l = lists[i], view = viewOf(l);
-        if (canvas.width !== view.width) canvas.width = view.width;
-        if (canvas.height !== view.height) canvas.height = view.height;
-        painter.draw(l, viewFields, l[0], view);
-        if (i % 20 !== 19 && i !== lists.length - 1) continue;
+      const compare = (list, l, view) => {
         const whole = new OffscreenCanvas(view.width, view.height);
         new Painter(whole.getContext('2d', { alpha: false }), prepareSymbols(manifest)).draw(l, viewFields, l[0], view);
         const a = canvas.getContext('2d').getImageData(0, 0, view.width, view.height).data;
@@ -58,8 +53,20 @@ describe('stage painter', () => {
           if (d > 8) ++differing;
           if (d > worst) { worst = d; at = p / 4; }
         }
-        compared.push({ list: i, differing, worst, x: at % view.width, y: Math.floor(at / view.width) });
+        compared.push({ list, differing, worst, x: at % view.width, y: Math.floor(at / view.width) });
+      };
+      for (let i = 0; i < lists.length; ++i) {
+        const l = lists[i], view = viewOf(l);
+        if (canvas.width !== view.width) canvas.width = view.width;
+        if (canvas.height !== view.height) canvas.height = view.height;
+        painter.draw(l, viewFields, l[0], view);
+        if (i % 20 === 19 || i === lists.length - 1) compare(i, l, view);
       }
+      // A canvas that lost its pixels gets all of the last list again.
+      const last = lists[lists.length - 1];
+      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+      painter.repaint();
+      compare('repainted', last, viewOf(last));
       return { lists: lists.length, frames: painter.frames, compared };
     });
 
