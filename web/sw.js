@@ -23,9 +23,14 @@ async function cacheLibrary(cache) {
   const core = await fetch(coreUrl).catch(() => null);
   if (core && core.ok) await cache.put(coreUrl, core);
   const files = [...new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))];
-  const batch = 16;
-  for (let i = 0; i < files.length; i += batch)
+  // A thousand files, fetched again while the toy is played: a few at a time
+  // with a rest between, so that the browser's own threads, which carry the
+  // taps to the page, are never busy with them for long.
+  const batch = 8;
+  for (let i = 0; i < files.length; i += batch) {
+    if (i > 0) await new Promise((resolve) => setTimeout(resolve, 50));
     await cache.addAll(files.slice(i, i + batch).map((f) => new URL(f, new URL('library/', self.registration.scope))));
+  }
 }
 
 self.addEventListener('install', (event) => {
