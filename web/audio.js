@@ -60,9 +60,76 @@ function sourceSpan(buffer, durationMs, bytes) {
 
 const spareSources = 4;  // more than the cues one tap starts, as a rule
 
+const fetchBytes = (url) => fetch(url).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))));
+
+// Fetches files in a worker (fetch-worker.js), so that loading the library
+// costs the page's main thread one short task per few files rather than a
+// few tasks per file. Where no worker can be made, or it fails, the page
+// fetches them itself.
+class Fetcher {
+  constructor(useWorker) {
+    this.worker = null;
+    this.pending = new Map();  // id -> { url, resolve, reject }
+    this.outbox = [];
+    this.nextId = 1;
+    if (!useWorker || typeof Worker !== 'function') return;
+    try {
+      this.worker = new Worker(new URL('fetch-worker.js', import.meta.url));
+      this.worker.onmessage = (e) => this.answered(e.data);
+      this.worker.onerror = (e) => {
+        e.preventDefault();
+        this.fallBack();
+      };
+    } catch (e) {
+      this.worker = null;
+    }
+  }
+
+  get(url, urgent) {
+    if (!this.worker) return fetchBytes(url);
+    return new Promise((resolve, reject) => {
+      const id = this.nextId++;
+      this.pending.set(id, { url, resolve, reject });
+      // Asked for together within a task, sent together.
+      if (this.outbox.push({ id, url, urgent }) === 1) queueMicrotask(() => this.send());
+    });
+  }
+
+  // A file already asked for that a tap now waits on.
+  hurry(url) {
+    if (!this.worker) return;
+    for (const [id, p] of this.pending) if (p.url === url) this.worker.postMessage({ hurry: id });
+  }
+
+  send() {
+    const batch = this.outbox;
+    this.outbox = [];
+    if (this.worker) this.worker.postMessage(batch);
+  }
+
+  answered(batch) {
+    for (const r of batch) {
+      const p = this.pending.get(r.id);
+      if (!p) continue;
+      this.pending.delete(r.id);
+      if (r.bytes) p.resolve(r.bytes);
+      else p.reject(new Error(r.error));
+    }
+  }
+
+  fallBack() {
+    if (!this.worker) return;
+    this.worker.terminate();
+    this.worker = null;
+    this.outbox = [];
+    for (const p of this.pending.values()) fetchBytes(p.url).then(p.resolve, p.reject);
+    this.pending.clear();
+  }
+}
+
 export class AudioEngine {
   constructor({ sounds, baseUrl, budgetBytes = 24e6, nearbyShare = 0.75, lookaheadMs = 80,
-    onComplete, onStarted, onFailed, onUsable }) {
+    fetchInWorker = true, onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
     // Master volume, and below it the volume of the cues that repeat while
@@ -75,6 +142,7 @@ export class AudioEngine {
       try { navigator.audioSession.type = 'playback'; } catch (e) { /* not allowed here */ }
     }
     this.baseUrl = baseUrl;
+    this.fetcher = new Fetcher(fetchInWorker);
     this.budgetBytes = budgetBytes;
     this.nearbyShare = nearbyShare;
     this.lookahead = lookaheadMs / 1000;
@@ -165,7 +233,7 @@ export class AudioEngine {
   // --- loading -------------------------------------------------------------
 
   // Fetches every cue's compressed bytes, needed ones first.
-  loadAll(onProgress, concurrency = 6) {
+  loadAll(onProgress, concurrency = this.fetcher.worker ? 12 : 6) {
     this.onProgress = onProgress;
     return new Promise((resolve) => {
       this.loadDone = resolve;
@@ -192,8 +260,7 @@ export class AudioEngine {
     }
     s.fetching = true;
     ++this.fetchingCount;
-    fetch(new URL(s.file, this.baseUrl))
-      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))))
+    this.fetcher.get(new URL(s.file, this.baseUrl).href, s.urgent)
       .then((bytes) => {
         if (s.pack) return;  // a pack's file took its place meanwhile
         s.bytes = bytes;
@@ -387,6 +454,7 @@ export class AudioEngine {
     s.urgent = true;
     s.waiters.push(play);
     if (!s.bytes && !s.fetching) this.fetchNext();
+    else if (!s.bytes) this.fetcher.hurry(new URL(s.file, this.baseUrl).href);
     this.decodeNext();
     return play;
   }

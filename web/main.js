@@ -247,6 +247,7 @@ async function boot() {
     baseUrl: libraryUrl,
     budgetBytes: Number(params.get('budgetMB') || 24) * 1e6,
     lookaheadMs: Number(params.get('lookahead') || 80),
+    fetchInWorker: params.get('fetch') !== 'page',
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());
       requestFrame();
@@ -286,8 +287,8 @@ async function boot() {
   audio.loadAll((done, total) => {
     // Shown a few times a second, not once a file: each change of the page
     // costs the main thread a rendering step, and the first taps come while
-    // the sounds still load. The bar's fill is a transform, which the
-    // compositor animates without the main thread.
+    // the sounds still load. The bar's fill is a transform, set without a
+    // transition, whose every step would be a rendering step too.
     if (!progress) setTimeout(() => {
       loadingFill.style.transform = `scaleX(${progress.done / Math.max(1, progress.total)})`;
       loadingText.textContent = `Loading sounds ${progress.done} / ${progress.total}`;

@@ -6,7 +6,7 @@
 const appVersion = "dev";  // replaced by the build with a hash of the app's files
 const cacheName = `beltsim-${appVersion}`;
 const appFiles = [
-  './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js',
+  './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js', 'fetch-worker.js',
   'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js',
   'beltsim.js', 'beltsim.wasm', 'settings.json', 'manifest.webmanifest',
   'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png',
