@@ -440,14 +440,12 @@ export class AudioEngine {
       src: null, endAt: 0, state: 'waiting',
     };
     this.active.set(handle, play);
-    if (s.buffer || s.failed) {
-      this.schedule(play);
-      s.lastUsed = performance.now();
-      ++this.stats.plays;
-      return play;
-    }
-    s.lastUsed = play.askedAt = performance.now();
+    const ready = s.buffer || s.failed;
+    if (ready) this.schedule(play);
+    s.lastUsed = performance.now();
     ++this.stats.plays;
+    if (ready) return play;
+    play.askedAt = s.lastUsed;
     // Asked for before it was ready: decode it first, ahead of everything else.
     ++this.stats.late;
     if (this.stats.lateCues.length < 200) this.stats.lateCues.push(s.cue);

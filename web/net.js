@@ -30,12 +30,18 @@ export class Probe {
       queueMicrotask(() => settle(outcome.ioError));
       return;
     }
-    fetch(target, { cache: 'no-store', credentials: 'omit', redirect: 'follow', signal: abort.signal })
-      .then((r) => (r.ok ? r.arrayBuffer().then(() => settle(outcome.complete)) : settle(outcome.ioError)))
-      .catch(() => {
-        // The policy's violation event comes as a task of its own; look after it.
-        setTimeout(() => settle(this.refused.has(target.origin) ? outcome.securityError : outcome.ioError), 0);
-      });
+    // The request is made in a task of its own: the app asks for it from a
+    // frame, and making a fetch costs a slow phone's main thread a few ms,
+    // which a tap coming then would wait behind. Taps go before timers.
+    setTimeout(() => {
+      if (this.pending.get(requestId) !== abort) return;  // abandoned meanwhile
+      fetch(target, { cache: 'no-store', credentials: 'omit', redirect: 'follow', signal: abort.signal })
+        .then((r) => (r.ok ? r.arrayBuffer().then(() => settle(outcome.complete)) : settle(outcome.ioError)))
+        .catch(() => {
+          // The policy's violation event comes as a task of its own; look after it.
+          setTimeout(() => settle(this.refused.has(target.origin) ? outcome.securityError : outcome.ioError), 0);
+        });
+    }, 0);
   }
 
   abandon(requestId) {
