@@ -67,7 +67,7 @@ const fetchBytes = (url) => fetch(url).then((r) => (r.ok ? r.arrayBuffer() : Pro
 // few tasks per file. Where no worker can be made, or it fails, the page
 // fetches them itself.
 class Fetcher {
-  constructor(useWorker) {
+  constructor(useWorker, cacheName) {
     this.worker = null;
     this.pending = new Map();  // id -> { url, resolve, reject }
     this.outbox = [];
@@ -80,6 +80,7 @@ class Fetcher {
         e.preventDefault();
         this.fallBack();
       };
+      if (cacheName) this.worker.postMessage({ cache: cacheName });
     } catch (e) {
       this.worker = null;
     }
@@ -129,7 +130,7 @@ class Fetcher {
 
 export class AudioEngine {
   constructor({ sounds, baseUrl, budgetBytes = 24e6, nearbyShare = 0.75, lookaheadMs = 80,
-    fetchInWorker = true, onComplete, onStarted, onFailed, onUsable }) {
+    fetchInWorker = true, soundCache = null, onComplete, onStarted, onFailed, onUsable }) {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     this.ctx = new Ctx({ latencyHint: 'interactive' });
     // Master volume, and below it the volume of the cues that repeat while
@@ -142,7 +143,8 @@ export class AudioEngine {
       try { navigator.audioSession.type = 'playback'; } catch (e) { /* not allowed here */ }
     }
     this.baseUrl = baseUrl;
-    this.fetcher = new Fetcher(fetchInWorker);
+    // soundCache: where the fetched files are kept for offline use, if anywhere.
+    this.fetcher = new Fetcher(fetchInWorker, soundCache);
     this.budgetBytes = budgetBytes;
     this.nearbyShare = nearbyShare;
     this.lookahead = lookaheadMs / 1000;

@@ -4,14 +4,17 @@
 // sounds load, would hold the first taps up. The page gets the answers a few
 // at a time, their bytes moved, not copied.
 //
-// In: [{ id, url, urgent }], or { hurry: id } for one already asked for that
-// a tap now waits on. Out: [{ id, bytes } or { id, error }].
+// In: [{ id, url, urgent }]; { hurry: id } for one already asked for that a
+// tap now waits on; { cache: name } to keep each file fetched in that cache
+// too (for offline use, before the service worker runs).
+// Out: [{ id, bytes } or { id, error }].
 
 const gatherMs = 20;  // answers gathered at most this long before they go
 const out = [];
 const hurried = new Set();
 let inFlight = 0;
 let timer = 0;
+let cache = null;  // a promise of the cache to keep the files in, or null
 
 function flush() {
   clearTimeout(timer);
@@ -30,6 +33,10 @@ function answer(r) {
 
 self.onmessage = (e) => {
   if (!Array.isArray(e.data)) {
+    if (e.data.cache) {
+      cache = self.caches ? caches.open(e.data.cache).catch(() => null) : null;
+      return;
+    }
     hurried.add(e.data.hurry);
     if (out.some((r) => r.id === e.data.hurry)) flush();
     return;
@@ -38,7 +45,14 @@ self.onmessage = (e) => {
     ++inFlight;
     if (urgent) hurried.add(id);
     fetch(url)
-      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`HTTP ${r.status}`))))
+      .then((r) => {
+        if (!r.ok) throw new Error(`HTTP ${r.status}`);
+        if (cache && r.status === 200) {
+          const copy = r.clone();
+          cache.then((c) => c && c.put(url, copy)).catch(() => { /* kept uncached: the service worker fetches it */ });
+        }
+        return r.arrayBuffer();
+      })
       .then((bytes) => answer({ id, bytes }), (err) => answer({ id, error: String(err && err.message) }));
   }
 };

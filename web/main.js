@@ -61,8 +61,9 @@ function safeAreas() {
   return { top: px(cs.paddingTop), right: px(cs.paddingRight), bottom: px(cs.paddingBottom), left: px(cs.paddingLeft) };
 }
 
+const offlineUse = 'serviceWorker' in navigator && params.get('sw') !== '0';
 function registerServiceWorker() {
-  if (!('serviceWorker' in navigator) || params.get('sw') === '0') return;
+  if (!offlineUse) return;
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`beltsim: no offline use (${e.message})`));
 }
 
@@ -248,6 +249,10 @@ async function boot() {
     budgetBytes: Number(params.get('budgetMB') || 24) * 1e6,
     lookaheadMs: Number(params.get('lookahead') || 80),
     fetchInWorker: params.get('fetch') !== 'page',
+    // On a visit the service worker doesn't serve yet, the sound files go
+    // into its cache as they load (the name is sw.js's), so that it needn't
+    // fetch them all again; once it serves, it keeps them itself.
+    soundCache: offlineUse && !navigator.serviceWorker.controller ? 'beltsim-library' : null,
     onComplete: (handle, endSec) => {
       mod._beltsim_soundComplete(handle, endSec, now());
       requestFrame();

@@ -5,6 +5,13 @@
 
 const appVersion = "dev";  // replaced by the build with a hash of the app's files
 const cacheName = `beltsim-${appVersion}`;
+// The sound files keep a cache of their own, from one build to the next: the
+// page's fetch worker fills it as the sounds load on the first visit, so that
+// installing doesn't fetch them all again while the toy is played. Named in
+// main.js too.
+const soundCacheName = 'beltsim-library';
+const isSoundFile = (url) => url.pathname.startsWith(new URL('library/', self.registration.scope).pathname)
+  && !url.pathname.endsWith('.json');
 const appFiles = [
   './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js', 'fetch-worker.js',
   'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js',
@@ -22,14 +29,20 @@ async function cacheLibrary(cache) {
   const coreUrl = new URL('library/core.json', self.registration.scope);
   const core = await fetch(coreUrl).catch(() => null);
   if (core && core.ok) await cache.put(coreUrl, core);
-  const files = [...new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))];
-  // A thousand files, fetched again while the toy is played: a few at a time
-  // with a rest between, so that the browser's own threads, which carry the
-  // taps to the page, are never busy with them for long.
+  const sounds = await caches.open(soundCacheName);
+  const missing = [];
+  for (const f of new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))) {
+    const url = new URL(f, new URL('library/', self.registration.scope));
+    if (!(await sounds.match(url))) missing.push(url);
+  }
+  // What the page didn't cache as it loaded (all of it when it couldn't),
+  // fetched while the toy is played: a few at a time with a rest between, so
+  // that the browser's own threads, which carry the taps to the page, are
+  // never busy with them for long.
   const batch = 8;
-  for (let i = 0; i < files.length; i += batch) {
+  for (let i = 0; i < missing.length; i += batch) {
     if (i > 0) await new Promise((resolve) => setTimeout(resolve, 50));
-    await cache.addAll(files.slice(i, i + batch).map((f) => new URL(f, new URL('library/', self.registration.scope))));
+    await sounds.addAll(missing.slice(i, i + batch));
   }
 }
 
@@ -45,15 +58,15 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())
-      if (name.startsWith('beltsim-') && name !== cacheName) await caches.delete(name);
+      if (name.startsWith('beltsim-') && name !== cacheName && name !== soundCacheName) await caches.delete(name);
     await self.clients.claim();
   })());
 });
 
-let cachePromise = null;
-function openCache() {
-  if (!cachePromise) cachePromise = caches.open(cacheName);
-  return cachePromise;
+const opened = new Map();
+function openCache(name) {
+  if (!opened.has(name)) opened.set(name, caches.open(name));
+  return opened.get(name);
 }
 
 function isProbe(request, url) {
@@ -66,7 +79,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin || isProbe(request, url)) return;
   event.respondWith((async () => {
-    const cache = await openCache();
+    const cache = await openCache(isSoundFile(url) ? soundCacheName : cacheName);
     try {
       const response = await fetch(request);
       if (response.ok && response.status === 200) cache.put(request, response.clone()).catch(() => {});

@@ -281,15 +281,46 @@ describe('cues by touch', () => {
 });
 
 describe('offline', () => {
+  // On a first visit the fetch worker keeps each sound file it loads, so that
+  // the service worker's install needn't fetch them all again. Checked with
+  // the service worker refused, so that only the page can have kept them.
+  it('keeps the sound files for offline use as they load on a first visit', { timeout: 60000 }, async () => {
+    const own = await startServer();  // an origin of its own: no service worker yet
+    const page = await browser.context.newPage();
+    try {
+      await page.route('**/sw.js', (route) => route.fulfill({ status: 404, body: '' }));
+      await page.goto(own.url);
+      await waitForApp(page, () => window.beltsim && window.beltsim.stats().soundsFetchedMs !== null, undefined, 30000);
+      await waitForApp(page, async () => {
+        const manifest = await (await fetch('library/manifest.json')).json();
+        const files = new Set(manifest.sounds.map((s) => s.file));
+        const kept = await (await caches.open('beltsim-library')).keys();
+        return kept.length === files.size;
+      }, undefined, 30000);
+      const r = await page.evaluate(async () => {
+        const manifest = await (await fetch('library/manifest.json')).json();
+        const s = manifest.sounds[0];
+        const kept = await caches.match(new URL(`library/${s.file}`, location.href));
+        const served = await fetch(`library/${s.file}`);
+        const [a, b] = [new Uint8Array(await kept.arrayBuffer()), new Uint8Array(await served.arrayBuffer())];
+        return { controlled: Boolean(navigator.serviceWorker.controller), same: a.length > 0 && a.length === b.length && a.every((x, i) => x === b[i]) };
+      });
+      assert.equal(r.controlled, false, 'no service worker ran');
+      assert.ok(r.same, 'a kept file is the one served');
+    } finally {
+      await page.close();
+      await own.stop();
+    }
+  });
+
   it('starts from its cache after the first visit when the network is away', { timeout: 60000 }, async () => {
     const { page, errors } = await openPage(browser.context, `${server.url}?trace=1`);
     await waitForApp(page, () => window.beltsim.stats().soundsFetchedMs !== null);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await waitForApp(page, async () => {
-      const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('beltsim-')));
       const manifest = await (await fetch('library/manifest.json')).json();
       const last = new URL(`library/${manifest.sounds[manifest.sounds.length - 1].file}`, location.href);
-      return Boolean(await cache.match('beltsim.wasm')) && Boolean(await cache.match(last));
+      return Boolean(await caches.match('beltsim.wasm')) && Boolean(await caches.match(last));
     }, undefined, 30000);
     await browser.context.setOffline(true);
     try {
