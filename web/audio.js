@@ -153,7 +153,8 @@ export class AudioEngine {
     this.onFailed = onFailed;
     this.onUsable = onUsable;
     this.sounds = sounds.map((s, index) => ({
-      index, cue: s.name.replace(/Class$/, ''), file: s.file, durationMs: s.durationMs || 0,
+      index, cue: s.name.replace(/Class$/, ''), file: s.file, url: new URL(s.file, baseUrl).href,
+      durationMs: s.durationMs || 0,
       bytes: null, fetching: false, buffer: null, span: null, decoding: false, failed: false,
       tier: tier.none, order: 0, urgent: false, lastUsed: 0, size: 0, playing: 0, waiters: [],
     }));
@@ -262,7 +263,7 @@ export class AudioEngine {
     }
     s.fetching = true;
     ++this.fetchingCount;
-    this.fetcher.get(new URL(s.file, this.baseUrl).href, s.urgent)
+    this.fetcher.get(s.url, s.urgent)
       .then((bytes) => {
         if (s.pack) return;  // a pack's file took its place meanwhile
         s.bytes = bytes;
@@ -454,7 +455,7 @@ export class AudioEngine {
     s.urgent = true;
     s.waiters.push(play);
     if (!s.bytes && !s.fetching) this.fetchNext();
-    else if (!s.bytes) this.fetcher.hurry(new URL(s.file, this.baseUrl).href);
+    else if (!s.bytes) this.fetcher.hurry(s.url);
     this.decodeNext();
     return play;
   }

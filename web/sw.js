@@ -10,8 +10,8 @@ const cacheName = `beltsim-${appVersion}`;
 // installing doesn't fetch them all again while the toy is played. Named in
 // main.js too.
 const soundCacheName = 'beltsim-library';
-const isSoundFile = (url) => url.pathname.startsWith(new URL('library/', self.registration.scope).pathname)
-  && !url.pathname.endsWith('.json');
+const libraryBase = new URL('library/', self.registration.scope);
+const isSoundFile = (url) => url.pathname.startsWith(libraryBase.pathname) && !url.pathname.endsWith('.json');
 const appFiles = [
   './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js', 'fetch-worker.js',
   'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js',
@@ -20,21 +20,19 @@ const appFiles = [
 ];
 
 async function cacheLibrary(cache) {
-  const manifestUrl = new URL('library/manifest.json', self.registration.scope);
+  const manifestUrl = new URL('manifest.json', libraryBase);
   const response = await fetch(manifestUrl);
   if (!response.ok) return;
   const manifest = await response.clone().json();
   await cache.put(manifestUrl, response);
   // The module's compact core of the manifest, where the library has one.
-  const coreUrl = new URL('library/core.json', self.registration.scope);
+  const coreUrl = new URL('core.json', libraryBase);
   const core = await fetch(coreUrl).catch(() => null);
   if (core && core.ok) await cache.put(coreUrl, core);
   const sounds = await caches.open(soundCacheName);
-  const missing = [];
-  for (const f of new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))) {
-    const url = new URL(f, new URL('library/', self.registration.scope));
-    if (!(await sounds.match(url))) missing.push(url);
-  }
+  const kept = new Set((await sounds.keys()).map((r) => r.url));
+  const missing = [...new Set((manifest.sounds || []).map((s) => s.file).filter(Boolean))]
+    .map((f) => new URL(f, libraryBase)).filter((url) => !kept.has(url.href));
   // What the page didn't cache as it loaded (all of it when it couldn't),
   // fetched while the toy is played: a few at a time with a rest between, so
   // that the browser's own threads, which carry the taps to the page, are
