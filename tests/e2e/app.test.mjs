@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import path from 'node:path';
 import {
-  appTime, clip, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
+  appTime, clip, launchBrowser, lines, nativeTrace, openPage, paths, readScenario, runScenario, screenshot,
   serverAndBrowser, setProbe, soundEvents, startServer, stats, tap, waitForApp, writeTempFile,
 } from './support.mjs';
 
@@ -282,13 +282,14 @@ describe('cues by touch', () => {
 
 describe('offline', () => {
   // On a first visit the fetch worker keeps each sound file it loads, so that
-  // the service worker's install needn't fetch them all again. Checked with
-  // the service worker refused, so that only the page can have kept them.
+  // the service worker's install needn't fetch them all again. Checked in a
+  // browser that runs no service worker, so that only the page can have kept
+  // them (a route can't refuse the worker's script: the browser fetches that).
   it('keeps the sound files for offline use as they load on a first visit', { timeout: 60000 }, async () => {
-    const own = await startServer();  // an origin of its own: no service worker yet
-    const page = await browser.context.newPage();
+    const fresh = await launchBrowser({ serviceWorkers: 'block' });
+    const own = await startServer();
+    const page = await fresh.context.newPage();
     try {
-      await page.route('**/sw.js', (route) => route.fulfill({ status: 404, body: '' }));
       await page.goto(own.url);
       await waitForApp(page, () => window.beltsim && window.beltsim.stats().soundsFetchedMs !== null, undefined, 30000);
       await waitForApp(page, async () => {
@@ -309,6 +310,7 @@ describe('offline', () => {
       assert.ok(r.same, 'a kept file is the one served');
     } finally {
       await page.close();
+      await fresh.close();
       await own.stop();
     }
   });

@@ -70,9 +70,10 @@ function chromiumPath() {
   }
 }
 
-export async function launchBrowser() {
+export async function launchBrowser(options = {}) {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'beltsim-e2e-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
+    ...options,
     executablePath: chromiumPath(),
     headless: true,
     viewport: { width: 1280, height: 720 },
