@@ -286,8 +286,8 @@ describe('offline', () => {
   // browser that runs no service worker, so that only the page can have kept
   // them (a route can't refuse the worker's script: the browser fetches that).
   it('keeps the sound files for offline use as they load on a first visit', { timeout: 60000 }, async () => {
-    const fresh = await launchBrowser({ serviceWorkers: 'block' });
     const own = await startServer();
+    const fresh = await launchBrowser({ serviceWorkers: 'block' }).catch(async (e) => { await own.stop(); throw e; });
     const page = await fresh.context.newPage();
     try {
       await page.goto(own.url);
@@ -309,7 +309,6 @@ describe('offline', () => {
       assert.equal(r.controlled, false, 'no service worker ran');
       assert.ok(r.same, 'a kept file is the one served');
     } finally {
-      await page.close();
       await fresh.close();
       await own.stop();
     }
