@@ -28,7 +28,6 @@
       const worker = new Worker('draw-worker.js', { type: 'module' });
       // What the worker says before the page's Stage listens is kept for it.
       worker.onmessage = (e) => boot.early.push(e);
-      worker.postMessage({ type: 'fetch', url: 'library/manifest.json' });
       boot.worker = worker;
     } catch (e) {
       boot.problem = e.message;

@@ -1,8 +1,8 @@
 // Draws the stage off the page's main thread, so that rasterising a frame
-// never holds up a tap. The page hands over its canvas, the worker fetches
-// the library's manifest, then the page sends each
-// new display list; a list that arrives while one is drawn replaces any
-// still waiting, since only the newest matters.
+// never holds up a tap. The worker fetches the library's manifest as soon as
+// it runs, the page hands over its canvas, then the page sends each new
+// display list; a list that arrives while one is drawn replaces any still
+// waiting, since only the newest matters.
 
 import { Painter, prepareSymbols, textFont, viewFields } from './painter.js';
 
@@ -92,15 +92,17 @@ self.onmessage = (event) => {
       ctx.measureText('beltsim');
     } catch (e) { /* drawn without the head start */ }
     ready();
-  } else if (m.type === 'fetch') {
-    // The manifest, which the worker fetches itself (boot.js asks before the
-    // page's modules have loaded).
-    fetch(m.url).then((r) => {
-      if (!r.ok) throw new Error(`HTTP ${r.status}`);
-      return r.arrayBuffer();
-    }).then(readLibrary, (e) => {
-      self.postMessage({ type: 'warning', text: `the drawing worker could not load ${m.url} (${e.message})` });
-      readLibrary(null);
-    });
   }
 };
+
+// The manifest, fetched at once rather than when the page asks: what the page
+// posts reaches the worker only after the page's main thread has had a turn
+// to pass it on, and the page's start-up keeps that thread busy.
+const manifestUrl = 'library/manifest.json';
+fetch(manifestUrl).then((r) => {
+  if (!r.ok) throw new Error(`HTTP ${r.status}`);
+  return r.arrayBuffer();
+}).then(readLibrary, (e) => {
+  self.postMessage({ type: 'warning', text: `the drawing worker could not load ${manifestUrl} (${e.message})` });
+  readLibrary(null);
+});
