@@ -5,6 +5,7 @@
 import createBeltsim from './beltsim.js';
 import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
+import { IdleBeat, pageHost } from './beat.js';
 import { Probe } from './net.js';
 import { installSettings } from './settings.js';
 import { textFont } from './painter.js';
@@ -212,17 +213,9 @@ async function boot() {
     frameTimer = setTimeout(runFrame, at - t);
   };
   const requestFrame = () => frameIn(lastFrame + refreshMs - performance.now());
-  // The browser does its idle-time housekeeping (handing freed memory back,
-  // for one) in the pause after a rendering step. A page that asks for no
-  // animation frames has no such pause between taps, so that work waits and
-  // runs in the pause after the next rendering step, which a tap itself
-  // brings: the tap's event then waits behind it. An empty animation frame
-  // once a second gives that work a pause away from the taps.
-  const idleBeat = () => {
-    if (!document.hidden) requestAnimationFrame(() => {});
-    setTimeout(idleBeat, 1000);
-  };
-  setTimeout(idleBeat, 1000);
+  // Empty frames now and then, so that the browser's idle-time housekeeping
+  // runs away from the taps (see beat.js).
+  new IdleBeat(pageHost()).start();
   const now = () => performance.now() - t0;
 
   probe = new Probe((id, result) => {

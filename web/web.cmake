@@ -81,7 +81,7 @@ endif()
 # they load, so that no first tap of a kind waits on compiling one.
 list(APPEND BELTSIM_WEB_SCRIPT_COMMANDS
   COMMAND ${BELTSIM_PYTHON} ${CMAKE_SOURCE_DIR}/web/strip.py --eager ${BELTSIM_WEB_APP_DIR}
-    main.js audio.js stage.js trace.js settings.js)
+    main.js audio.js stage.js trace.js settings.js beat.js)
 add_custom_command(
   OUTPUT ${BELTSIM_WEB_APP_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BELTSIM_WEB_APP_DIR}/icons

@@ -36,7 +36,7 @@ describe('beltsim-serve', () => {
 
   it('serves the scripts that run on taps marked for compiling whole as they load', async () => {
     // The browser's compile hint must be the file's first line; minifying drops comments, so the build adds it.
-    for (const name of ['main.js', 'audio.js', 'stage.js', 'trace.js', 'settings.js']) {
+    for (const name of ['main.js', 'audio.js', 'stage.js', 'trace.js', 'settings.js', 'beat.js']) {
       const text = await (await fetch(new URL(name, server.url))).text();
       assert.equal(text.split('\n', 1)[0], '//# allFunctionsCalledOnLoad', name);
       assert.equal(text.indexOf('//# allFunctionsCalledOnLoad', 1), -1, `${name} is marked once`);
