@@ -8,12 +8,15 @@
 // then waits behind it. A beat once a second gives that work a pause of its
 // own.
 //
-// One such piece of work comes back at a fixed interval after it last ran
-// (Chromium's allocator reclaims freed memory every 4 s, holding the
-// allocator while it does, so a touch that comes meanwhile waits on it). An
-// idle callback asked for in the beat's frame shows when long idle work ran:
-// it waits behind it. The beat after such a one comes just after that work
-// is due again, so that it runs in that beat's pause rather than in a tap's.
+// The only such work seen in Chromium comes back at a fixed interval after
+// it last ran: its allocator reclaims freed memory every 4 s, holding the
+// allocator while it does, so a touch that comes meanwhile waits on it. An
+// idle callback asked for in the pause after a beat's frame shows when long
+// idle work ran, as it waits behind it. The beat after such a one comes just after that
+// work is due again, so that it runs in that beat's pause rather than in a
+// tap's, and there is no other beat while the work keeps coming so: each
+// beat costs a tap that comes in the next few frames a wait for the next
+// display refresh (the browser's compositor is still ticking then).
 
 export const beatMs = 1000;
 export const idleWorkEveryMs = 4000;
@@ -23,33 +26,37 @@ export const longIdleWorkMs = 3;
 export const marginMs = 10;
 
 export class IdleBeat {
-  // host: now(), setTimeout, clearTimeout, requestAnimationFrame,
-  // requestIdleCallback (may be missing) and hidden() (no beat then).
+  // host: now(), setTimeout, requestAnimationFrame, requestIdleCallback
+  // (may be missing) and hidden() (no frame then).
   constructor(host) {
     this.host = host;
-    this.locked = 0;
   }
 
   start() {
-    const tick = () => {
-      this.frame();
-      this.host.setTimeout(tick, beatMs);
-    };
-    this.host.setTimeout(tick, beatMs);
+    this.host.setTimeout(() => this.beat(), beatMs);
   }
 
-  // One beat: an empty frame, and an idle callback after it.
-  frame() {
+  // An empty frame and two idle callbacks after it, whose wait sets the next beat.
+  beat() {
     const h = this.host;
-    if (h.hidden()) return;
+    const started = h.now();
+    const searchOn = () => h.setTimeout(() => this.beat(), Math.max(0, started + beatMs - h.now()));
+    if (h.hidden() || !h.requestIdleCallback) {
+      if (!h.hidden()) h.requestAnimationFrame(() => {});
+      searchOn();
+      return;
+    }
     h.requestAnimationFrame(() => {
-      if (!h.requestIdleCallback) return;
-      const asked = h.now();
+      // Idle work that came due joins the queue as the pause begins, behind
+      // a callback asked for before then: a second callback, asked for from
+      // the first, waits behind it.
       h.requestIdleCallback(() => {
-        if (h.now() - asked <= longIdleWorkMs) return;
-        // The work ended before now, so it is due again before this beat.
-        h.clearTimeout(this.locked);
-        this.locked = h.setTimeout(() => this.frame(), idleWorkEveryMs + marginMs);
+        const asked = h.now();
+        h.requestIdleCallback(() => {
+          // Long work ended before now, so it is due again before that beat.
+          if (h.now() - asked > longIdleWorkMs) h.setTimeout(() => this.beat(), idleWorkEveryMs + marginMs);
+          else searchOn();
+        }, { timeout: 50 });
       }, { timeout: 50 });
     });
   }
@@ -60,7 +67,6 @@ export function pageHost() {
   return {
     now: () => performance.now(),
     setTimeout: (fn, ms) => setTimeout(fn, ms),
-    clearTimeout: (id) => clearTimeout(id),
     requestAnimationFrame: (fn) => requestAnimationFrame(fn),
     requestIdleCallback: typeof requestIdleCallback === 'function' ? (fn, o) => requestIdleCallback(fn, o) : null,
     hidden: () => document.hidden,

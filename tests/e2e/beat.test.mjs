@@ -1,7 +1,7 @@
 // The idle beat (web/beat.js) on a simulated clock: idle work that comes
 // back at a fixed interval after it last ran must find a beat's pause soon
 // after it is due, rather than waiting up to a second, when a tap would
-// take it on.
+// take it on; and once the beat keeps time with it, no other beat comes.
 
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -9,25 +9,34 @@ import { IdleBeat, beatMs, idleWorkEveryMs, marginMs } from '../../web/beat.js';
 
 const frameLatencyMs = 1;
 
-// A page with periodic idle work: due first at firstDueMs, it runs in the
-// first idle callback asked for once it is due, before that callback, for
-// workMs; it is due again idleWorkEveryMs after it ended.
-function simulatedPage({ firstDueMs = 2500, workMs = 20, hidden = false, idleCallbacks = true } = {}) {
+// A page with periodic idle work: due first at firstDueMs, it joins the
+// idle queue when the pause after a frame begins, behind the idle callbacks
+// asked for before then, and runs for workMs; it is due again
+// idleWorkEveryMs after it ended, and stops coming after lastMs. Idle
+// callbacks run only in such a pause.
+function simulatedPage({ firstDueMs = 2500, workMs = 20, lastMs = Infinity, hidden = false, idleCallbacks = true } = {}) {
   let now = 0, nextId = 1, dueAt = firstDueMs;
   const timers = new Map();
+  const idle = [];
   const at = (ms, fn) => { const id = nextId++; timers.set(id, { at: now + ms, fn }); return id; };
-  const page = { frames: [], waits: [] };
+  const page = { frames: [], waits: [], runs: [] };
+  const pause = () => {
+    if (now >= dueAt && now <= lastMs) idle.push(() => {
+      page.waits.push(now - dueAt);
+      page.runs.push(now);
+      now += workMs;
+      dueAt = now + idleWorkEveryMs;
+    });
+    while (idle.length) {
+      idle.shift()();
+      now += 0.2;
+    }
+  };
   page.host = {
     now: () => now,
     setTimeout: (fn, ms) => at(ms, fn),
-    clearTimeout: (id) => { timers.delete(id); },
-    requestAnimationFrame: (fn) => { page.frames.push(now); at(frameLatencyMs, fn); },
-    requestIdleCallback: idleCallbacks ? (fn) => {
-      if (now < dueAt) return at(0.2, fn);
-      page.waits.push(now - dueAt);
-      dueAt = now + workMs + idleWorkEveryMs;
-      return at(workMs + 0.2, fn);
-    } : null,
+    requestAnimationFrame: (fn) => { page.frames.push(now); at(frameLatencyMs, () => { fn(); pause(); }); },
+    requestIdleCallback: idleCallbacks ? (fn) => { idle.push(fn); } : null,
     hidden: () => hidden,
   };
   page.runUntil = (end) => {
@@ -36,7 +45,7 @@ function simulatedPage({ firstDueMs = 2500, workMs = 20, hidden = false, idleCal
       for (const [id, t] of timers) if (t.at <= end && (!next || t.at < next[1].at)) next = [id, t];
       if (!next) break;
       timers.delete(next[0]);
-      now = next[1].at;
+      now = Math.max(now, next[1].at);
       next[1].fn();
     }
     now = end;
@@ -54,9 +63,25 @@ describe('idle beat', () => {
     // met by a beat of its own.
     assert.ok(page.waits[0] <= beatMs + frameLatencyMs, `first wait ${page.waits[0]}`);
     for (const w of page.waits.slice(1)) assert.ok(w <= marginMs + frameLatencyMs + 1, `waits ${page.waits.join(', ')}`);
-    // One extra beat for each time the work ran, no more.
-    const regular = Math.floor(60000 / beatMs);
-    assert.ok(page.frames.length <= regular + page.waits.length, `${page.frames.length} frames`);
+    // Once it is met, a beat comes only for it.
+    const later = page.frames.filter((t) => t > page.runs[0]);
+    assert.equal(later.length, page.runs.length - 1, `frames ${later.join(', ')}; runs ${page.runs.join(', ')}`);
+    later.forEach((t, i) => {
+      const lag = page.runs[i + 1] - t;
+      assert.ok(lag >= frameLatencyMs && lag <= frameLatencyMs + 1, `frame ${t}, run ${page.runs[i + 1]}`);
+    });
+  });
+
+  it('beats once a second again when the work stops coming', () => {
+    const page = simulatedPage({ lastMs: 20000 });
+    new IdleBeat(page.host).start();
+    page.runUntil(40000);
+    const last = page.runs[page.runs.length - 1];
+    assert.ok(last > 15000 && last <= 20000, `runs ${page.runs.join(', ')}`);
+    // The beat that found nothing, then one a second.
+    const after = page.frames.filter((t) => t > last);
+    assert.ok(after.length >= 16, `frames after the work stopped: ${after.join(', ')}`);
+    for (let i = 1; i < after.length; ++i) assert.ok(Math.abs(after[i] - after[i - 1] - beatMs) < 1e-6, after.join(', '));
   });
 
   it('beats once a second when no long idle work shows', () => {
