@@ -63,9 +63,10 @@ TEST_P(DemandSessionTest, EveryStartedCueWasNeededAndTheNeededTierFits) {
     }
     EXPECT_GT(watcher.starts(), 500u);
     EXPECT_GE(watcher.peakNeededBytes().size(), 6u) << "the sessions saw too few screens";
-    if (c.cueMs < 0)
+    if (c.cueMs < 0) {
         for (const auto& [screen, bytes] : watcher.peakNeededBytes())
             EXPECT_LE(bytes, budgetBytes * neededShare) << screen;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DemandSessionTest, ::testing::ValuesIn(sessionCases),
