@@ -12,11 +12,11 @@
 // it last ran: its allocator reclaims freed memory every 4 s, holding the
 // allocator while it does, so a touch that comes meanwhile waits on it. An
 // idle callback asked for in the pause after a beat's frame shows when long
-// idle work ran, as it waits behind it. The beat after such a one comes just after that
-// work is due again, so that it runs in that beat's pause rather than in a
-// tap's, and there is no other beat while the work keeps coming so: each
-// beat costs a tap that comes in the next few frames a wait for the next
-// display refresh (the browser's compositor is still ticking then).
+// idle work ran, as it waits behind it. The beat after such a one comes just
+// after that work is due again, so that it runs in that beat's pause rather
+// than in a tap's, and there is no other beat while the work keeps coming
+// so: each beat costs a tap that comes in the next few frames a wait for the
+// next display refresh (the browser's compositor is still ticking then).
 
 export const beatMs = 1000;
 export const idleWorkEveryMs = 4000;
@@ -24,6 +24,8 @@ export const idleWorkEveryMs = 4000;
 export const longIdleWorkMs = 3;
 // How long after the work is due again the next beat comes.
 export const marginMs = 10;
+// The longest an idle callback waits for a pause.
+const idleWaitMs = 50;
 
 export class IdleBeat {
   // host: now(), setTimeout, requestAnimationFrame, requestIdleCallback
@@ -36,29 +38,39 @@ export class IdleBeat {
     this.host.setTimeout(() => this.beat(), beatMs);
   }
 
-  // An empty frame and two idle callbacks after it, whose wait sets the next beat.
+  // An empty frame, and in the pause after it two idle callbacks, whose
+  // wait sets the next beat.
   beat() {
     const h = this.host;
     const started = h.now();
-    const searchOn = () => h.setTimeout(() => this.beat(), Math.max(0, started + beatMs - h.now()));
-    if (h.hidden() || !h.requestIdleCallback) {
-      if (!h.hidden()) h.requestAnimationFrame(() => {});
-      searchOn();
-      return;
+    if (h.hidden()) return this.searchFrom(started);
+    if (!h.requestIdleCallback) {
+      h.requestAnimationFrame(() => {});
+      return this.searchFrom(started);
     }
-    h.requestAnimationFrame(() => {
-      // Idle work that came due joins the queue as the pause begins, behind
-      // a callback asked for before then: a second callback, asked for from
-      // the first, waits behind it.
-      h.requestIdleCallback(() => {
-        const asked = h.now();
-        h.requestIdleCallback(() => {
-          // Long work ended before now, so it is due again before that beat.
-          if (h.now() - asked > longIdleWorkMs) h.setTimeout(() => this.beat(), idleWorkEveryMs + marginMs);
-          else searchOn();
-        }, { timeout: 50 });
-      }, { timeout: 50 });
-    });
+    h.requestAnimationFrame(() => h.requestIdleCallback(() => this.lookBehindIdleWork(started), { timeout: idleWaitMs }));
+  }
+
+  // Idle work that came due joins the queue as the pause begins, behind the
+  // callback asked for before then: a second callback, asked for now, waits
+  // behind it.
+  lookBehindIdleWork(started) {
+    const h = this.host;
+    const asked = h.now();
+    h.requestIdleCallback(() => this.afterIdleWork(started, asked), { timeout: idleWaitMs });
+  }
+
+  afterIdleWork(started, asked) {
+    const h = this.host;
+    // Long work ended before now, so it is due again before that beat.
+    if (h.now() - asked > longIdleWorkMs) h.setTimeout(() => this.beat(), idleWorkEveryMs + marginMs);
+    else this.searchFrom(started);
+  }
+
+  // The next beat one beat after started.
+  searchFrom(started) {
+    const h = this.host;
+    h.setTimeout(() => this.beat(), Math.max(0, started + beatMs - h.now()));
   }
 }
 
