@@ -213,7 +213,7 @@ async function boot() {
     frameTimer = setTimeout(runFrame, at - t);
   };
   const requestFrame = () => frameIn(lastFrame + refreshMs - performance.now());
-  // Empty frames now and then, so that the browser's idle-time housekeeping
+  // Idle periods now and then, so that the browser's idle-time housekeeping
   // runs away from the taps (see beat.js).
   new IdleBeat(pageHost()).start();
   const now = () => performance.now() - t0;
