@@ -140,13 +140,21 @@ async function beltsimSession(browser, mode, appUrl) {
     return true;
   };
   const wait = (ms) => page.waitForTimeout(ms);
+  // A screenshot resizes the page's surface to device pixels and back, with
+  // rendering steps of its own; a touch within a few frames of those waits
+  // for the next display refresh, a wait that is the harness's, not the
+  // page's (the peers take no screenshots), so the next tap waits it out.
+  const shot = async (name) => {
+    await page.screenshot({ path: path.join(opts.shots, name) });
+    await wait(300);
+  };
   const sounding = async () => (await page.evaluate(() => window.__bench.taps.length));
   const key = (slot, part) => `areaVantorDriver/${slot}/areaTembrilkey/ridecard/${part}`;
 
   await tap('playButton');
   await wait(1500);
   const playSounded = (await sounding()) > 0 ? 1 : 0;
-  if (mode === 'phone') await page.screenshot({ path: path.join(opts.shots, 'phone-landscape-main.png') });
+  if (mode === 'phone') await shot('phone-landscape-main.png');
   let rounds = 0;
   const deadline = Date.now() + 15 * 60 * 1000;
   while ((await sounding()) < wantTaps + playSounded && Date.now() < deadline) {
@@ -159,7 +167,7 @@ async function beltsimSession(browser, mode, appUrl) {
     await wait(600);
     const menu = await clip('areaMenuList/areaBuckle');
     if (!menu) continue;
-    if (rounds === 1 && mode === 'phone') await page.screenshot({ path: path.join(opts.shots, 'phone-landscape-key-menu.png') });
+    if (rounds === 1 && mode === 'phone') await shot('phone-landscape-key-menu.png');
     const pages = menu.names.filter((n) => n.startsWith('menuSelect'));
     if (pages.length) {
       await tap(`areaMenuList/areaBuckle/${pick(pages)}`);
@@ -179,7 +187,7 @@ async function beltsimSession(browser, mode, appUrl) {
       await tap(p);
       await wait(ms * (0.7 + random() * 0.6));
     }
-    if (rounds === 1 && mode === 'phone') await page.screenshot({ path: path.join(opts.shots, 'phone-landscape-transformed.png') });
+    if (rounds === 1 && mode === 'phone') await shot('phone-landscape-transformed.png');
     await tap('displaySelectLumbrel/removeButton');
     await wait(900);
   }
