@@ -42,6 +42,9 @@ const wantPeerTaps = Number(opts['peer-taps']);
 const throttle = Number(opts['cpu-throttle']);
 
 const { random, pick } = seeded(opts.seed);
+// How long beltsim's page is left idle between the harness finding a target and
+// tapping it.
+const settleMs = 300;
 
 // Runs before any page script: the pointer events and sound start calls of
 // every page, timed alike. A tap's delay is from its pointer event's time
@@ -131,15 +134,20 @@ async function beltsimSession(browser, mode, appUrl) {
     { timeout: 90000, polling: 50 });
   const startup = await page.evaluate(() => window.beltsim.stats());
   const clip = (p) => page.evaluate((q) => window.beltsim.clip(q), p);
+  const wait = (ms) => page.waitForTimeout(ms);
+  // Finding the target takes two evaluates, work and garbage on the page's
+  // main thread that the peers, tapped at fixed places, never have; garbage
+  // collection they set off would run in front of the tap. A finger brings
+  // no such work, so the tap comes once the page has been idle a while.
   const tap = async (p) => {
     const c = await clip(p);
     if (!c || !c.shown) return false;
     const at = await page.evaluate((q) => window.beltsim.locate(q), p);
     if (!at) return false;
+    await wait(settleMs);
     await tapAt(at.x, at.y);
     return true;
   };
-  const wait = (ms) => page.waitForTimeout(ms);
   // A screenshot resizes the page's surface to device pixels and back, with
   // rendering steps of its own; a touch within a few frames of those waits
   // for the next display refresh, a wait that is the harness's, not the
