@@ -42,8 +42,8 @@ const wantPeerTaps = Number(opts['peer-taps']);
 const throttle = Number(opts['cpu-throttle']);
 
 const { random, pick } = seeded(opts.seed);
-// How long beltsim's page is left idle between the harness finding a target and
-// tapping it.
+// How long beltsim's page is left idle before each tap, after the harness's
+// own work on it (finding the target, a screenshot).
 const settleMs = 300;
 
 // Runs before any page script: the pointer events and sound start calls of
@@ -137,8 +137,11 @@ async function beltsimSession(browser, mode, appUrl) {
   const wait = (ms) => page.waitForTimeout(ms);
   // Finding the target takes two evaluates, work and garbage on the page's
   // main thread that the peers, tapped at fixed places, never have; garbage
-  // collection they set off would run in front of the tap. A finger brings
-  // no such work, so the tap comes once the page has been idle a while.
+  // collection they set off would run in front of the tap. A screenshot
+  // resizes the page's surface to device pixels and back, with rendering
+  // steps of its own, and a touch within a few frames of those waits for the
+  // next display refresh. A finger brings neither, so every tap comes once
+  // the page has been idle a while.
   const tap = async (p) => {
     const c = await clip(p);
     if (!c || !c.shown) return false;
@@ -148,14 +151,7 @@ async function beltsimSession(browser, mode, appUrl) {
     await tapAt(at.x, at.y);
     return true;
   };
-  // A screenshot resizes the page's surface to device pixels and back, with
-  // rendering steps of its own; a touch within a few frames of those waits
-  // for the next display refresh, a wait that is the harness's, not the
-  // page's (the peers take no screenshots), so the next tap waits it out.
-  const shot = async (name) => {
-    await page.screenshot({ path: path.join(opts.shots, name) });
-    await wait(300);
-  };
+  const shot = (name) => page.screenshot({ path: path.join(opts.shots, name) });
   const sounding = async () => (await page.evaluate(() => window.__bench.taps.length));
   const key = (slot, part) => `areaVantorDriver/${slot}/areaTembrilkey/ridecard/${part}`;
 
