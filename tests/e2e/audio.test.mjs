@@ -106,7 +106,15 @@ describe('audio engine', () => {
       const page = await browser.context.newPage();
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
-      if (refuseWorker) await page.route('**/fetch-worker.js', (route) => route.fulfill({ status: 404, body: '' }));
+      if (refuseWorker) {
+        // The service worker an earlier page registered would serve the
+        // worker's script from its cache, past the route: it goes first.
+        await page.goto(new URL('manifest.webmanifest', server.url).href);
+        await page.evaluate(async () => {
+          for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+        });
+        await page.route('**/fetch-worker.js', (route) => route.fulfill({ status: 404, body: '' }));
+      }
       await page.goto(server.url);
       await waitForApp(page, () => window.beltsim && window.beltsim.stats().soundsFetchedMs !== null, null, 60000);
       const r = await page.evaluate(() => {
