@@ -108,8 +108,12 @@ async function boot() {
         if (begun.play.gapMs !== null) line.gap = begun.play.gapMs;
       }
     },
-    soundStop(handle) { audio.stop(handle); },
-    soundSilenceTails() { audio.silenceTails(); },
+    // Handles stopped together (a view of the module's memory, read at once);
+    // a stop-all also silences the cues still sounding after their completion.
+    soundStop(handles, silenceTails) {
+      for (let i = 0; i < handles.length; ++i) audio.stop(handles[i]);
+      if (silenceTails) audio.silenceTails();
+    },
     traceLine(t, body) { trace.add(t, body); },
     warning(text) { console.warn(`beltsim: ${text}`); },
     httpLoad(id, url) { probe.load(id, url); },

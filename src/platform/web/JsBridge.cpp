@@ -9,9 +9,8 @@ EM_JS(void, js_soundStart,
        int chainFrom, double traceMs, double tapDelayMs),
       { Module.host.soundStart(handle, soundIndex, startMs, repeatCount, chainEndSec, chainFrom, traceMs, tapDelayMs); });
 
-EM_JS(void, js_soundStop, (std::uint32_t handle, double traceMs), { Module.host.soundStop(handle, traceMs); });
-
-EM_JS(void, js_soundSilenceTails, (), { Module.host.soundSilenceTails(); });
+EM_JS(void, js_soundStop, (const std::uint32_t* handles, int count, int silenceTails),
+      { Module.host.soundStop(HEAPU32.subarray(handles >> 2, (handles >> 2) + count), silenceTails !== 0); });
 
 EM_JS(void, js_traceStart, (double traceMs, const char* body), { Module.host.traceStart(traceMs, UTF8ToString(body)); });
 

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace beltsim {
@@ -11,6 +12,10 @@ namespace beltsim {
 double traceTime(const EventLoop& loop) { return std::floor(loop.now()); }
 
 void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) {
+    if (auto again = std::find(stops_.begin(), stops_.end(), handleId); again != stops_.end()) {
+        stops_.erase(again);
+        js_soundStop(&handleId, 1, 0);
+    }
     double chainEnd = -1, tapDelay = -1;
     int chainFrom = -1;
     if (delivery_.kind == Delivery::Kind::completion) {
@@ -21,11 +26,19 @@ void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs
     }
     js_soundStart(handleId, static_cast<std::uint32_t>(def.index), startMs, repeatCount, chainEnd, chainFrom,
                   traceTime(loop_), tapDelay);
+    flush();
 }
 
-void WebSound::stop(std::uint32_t handleId) { js_soundStop(handleId, traceTime(loop_)); }
+void WebSound::stop(std::uint32_t handleId) { stops_.push_back(handleId); }
 
-void WebSound::allStopped() { js_soundSilenceTails(); }
+void WebSound::allStopped() { silenceTails_ = true; }
+
+void WebSound::flush() {
+    if (stops_.empty() && !silenceTails_) return;
+    js_soundStop(stops_.data(), static_cast<int>(stops_.size()), silenceTails_ ? 1 : 0);
+    stops_.clear();
+    silenceTails_ = false;
+}
 
 void WebHttp::load(std::uint64_t requestId, const std::string& url) {
     js_httpLoad(static_cast<double>(requestId), url.c_str());
@@ -114,14 +127,14 @@ bool WebApp::start(double nowMs) {
     app_->loop().runUntil(nowMs);
     ++handled_;
     bool started = app_->start();
-    trace_->flush();
+    finish();
     return started;
 }
 
 void WebApp::advance(double nowMs) {
     if (!app_) return;
     app_->loop().runUntil(nowMs);
-    trace_->flush();
+    finish();
 }
 
 bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeMs) {
@@ -132,7 +145,7 @@ bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeM
     ++handled_;
     bool hit = app_->tapAt(Point{stageX, stageY});
     delivery_ = outer;
-    trace_->flush();
+    finish();
     return hit;
 }
 
@@ -144,7 +157,7 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     ++handled_;
     app_->sound().complete(handle);
     delivery_ = outer;
-    trace_->flush();
+    finish();
 }
 
 void WebApp::soundFailed(int soundIndex) {
@@ -164,7 +177,7 @@ void WebApp::httpOutcome(std::uint64_t requestId, int outcome, double nowMs) {
     if (outcome < 0 || outcome > 2) return;
     ++handled_;
     app_->http().deliver(requestId, outcomes[outcome]);
-    trace_->flush();
+    finish();
 }
 
 double WebApp::activity() const {
@@ -175,6 +188,12 @@ void WebApp::stopAll(double nowMs) {
     if (!app_) return;
     advance(nowMs);
     app_->sound().stopAll();
+    finish();
+}
+
+void WebApp::finish() {
+    sound_->flush();
+    trace_->flush();
 }
 
 double WebApp::nextEventTime() const {

@@ -24,16 +24,27 @@ struct Delivery {
 
 // Cues play in the page's Web Audio engine; it reports each completion
 // through WebApp::soundComplete.
+//
+// Stops go to the page together, right after the next start call of the
+// event being handled, or when it is handled (flush): the stop-all in front
+// of most taps' cues then costs their start call nothing. The page silences
+// a stopped cue at once on the audio clock either way; a handle started
+// again is stopped first, as it was asked.
 class WebSound : public SoundBackend {
 public:
-    WebSound(const EventLoop& loop, const Delivery& delivery) : loop_(loop), delivery_(delivery) {}
+    WebSound(const EventLoop& loop, const Delivery& delivery) : loop_(loop), delivery_(delivery) {
+        stops_.reserve(16);
+    }
     void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
     void stop(std::uint32_t handleId) override;
     void allStopped() override;
+    void flush();
 
 private:
     const EventLoop& loop_;
     const Delivery& delivery_;
+    std::vector<std::uint32_t> stops_;
+    bool silenceTails_ = false;
 };
 
 // The probe through fetch; a new load aborts the one still outstanding.
@@ -120,6 +131,9 @@ public:
     CueDemand& cueDemand();
 
 private:
+    // What an event's handling leaves for the page, sent once it is handled.
+    void finish();
+
     std::unique_ptr<Library> library_;
     std::unique_ptr<App> app_;
     Delivery delivery_;
