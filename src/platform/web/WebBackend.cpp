@@ -11,11 +11,11 @@ namespace beltsim {
 
 double traceTime(const EventLoop& loop) { return std::floor(loop.now()); }
 
-void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) {
-    if (auto again = std::find(stops_.begin(), stops_.end(), handleId); again != stops_.end()) {
-        stops_.erase(again);
-        js_soundStop(&handleId, 1, 0);
-    }
+void WebSound::start(std::uint32_t slot, const SoundDef& def, double startMs, int repeatCount) {
+    // Handles stay below 2^31: the page reads them as signed and unsigned alike.
+    lastHandle_ = lastHandle_ >= 0x7fffffffu ? 1 : lastHandle_ + 1;
+    if (slot >= pageHandles_.size()) pageHandles_.resize(slot + 1, 0);
+    pageHandles_[slot] = lastHandle_;
     double chainEnd = -1, tapDelay = -1;
     int chainFrom = -1;
     if (delivery_.kind == Delivery::Kind::completion) {
@@ -24,12 +24,16 @@ void WebSound::start(std::uint32_t handleId, const SoundDef& def, double startMs
     } else if (delivery_.kind == Delivery::Kind::tap) {
         tapDelay = emscripten_get_now() - delivery_.pointerTimeMs;
     }
-    js_soundStart(handleId, static_cast<std::uint32_t>(def.index), startMs, repeatCount, chainEnd, chainFrom,
+    js_soundStart(lastHandle_, static_cast<std::uint32_t>(def.index), startMs, repeatCount, chainEnd, chainFrom,
                   traceTime(loop_), tapDelay);
     flush();
 }
 
-void WebSound::stop(std::uint32_t handleId) { stops_.push_back(handleId); }
+void WebSound::stop(std::uint32_t slot) {
+    if (slot >= pageHandles_.size() || pageHandles_[slot] == 0) return;
+    stops_.push_back(pageHandles_[slot]);
+    pageHandles_[slot] = 0;
+}
 
 void WebSound::allStopped() { silenceTails_ = true; }
 
@@ -38,6 +42,14 @@ void WebSound::flush() {
     js_soundStop(stops_.data(), static_cast<int>(stops_.size()), silenceTails_ ? 1 : 0);
     stops_.clear();
     silenceTails_ = false;
+}
+
+std::int64_t WebSound::ended(std::uint32_t pageHandle) {
+    if (pageHandle == 0) return -1;
+    auto it = std::find(pageHandles_.begin(), pageHandles_.end(), pageHandle);
+    if (it == pageHandles_.end()) return -1;
+    *it = 0;
+    return it - pageHandles_.begin();
 }
 
 void WebHttp::load(std::uint64_t requestId, const std::string& url) {
@@ -153,9 +165,11 @@ void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     if (!app_) return;
     advance(nowMs);
     Delivery outer = delivery_;
+    std::int64_t slot = sound_->ended(handle);
+    if (slot < 0) return;  // stopped meanwhile, or gone with its sound's data
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
     ++handled_;
-    app_->sound().complete(handle);
+    app_->sound().complete(static_cast<std::uint32_t>(slot));
     delivery_ = outer;
     finish();
 }

@@ -28,21 +28,29 @@ struct Delivery {
 // Stops go to the page together, right after the next start call of the
 // event being handled, or when it is handled (flush): the stop-all in front
 // of most taps' cues then costs their start call nothing. The page silences
-// a stopped cue at once on the audio clock either way; a handle started
-// again is stopped first, as it was asked.
+// a stopped cue at once on the audio clock either way.
+//
+// The page knows each play by a handle of its own, never given twice, while
+// the sound service reuses its slots at once: a stop still on its way can't
+// reach the play started in the same slot, nor can a late completion.
 class WebSound : public SoundBackend {
 public:
     WebSound(const EventLoop& loop, const Delivery& delivery) : loop_(loop), delivery_(delivery) {
         stops_.reserve(16);
     }
-    void start(std::uint32_t handleId, const SoundDef& def, double startMs, int repeatCount) override;
-    void stop(std::uint32_t handleId) override;
+    void start(std::uint32_t slot, const SoundDef& def, double startMs, int repeatCount) override;
+    void stop(std::uint32_t slot) override;
     void allStopped() override;
     void flush();
+    // The page's play of this handle has ended: the slot it played in, or -1
+    // when the handle names no play now (stopped, or its slot started again).
+    std::int64_t ended(std::uint32_t pageHandle);
 
 private:
     const EventLoop& loop_;
     const Delivery& delivery_;
+    std::vector<std::uint32_t> pageHandles_;  // by slot, 0 for none
+    std::uint32_t lastHandle_ = 0;
     std::vector<std::uint32_t> stops_;
     bool silenceTails_ = false;
 };
