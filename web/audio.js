@@ -168,13 +168,19 @@ export class AudioEngine {
         src.disconnect();
       }
     };
-    // Source nodes made ahead of the taps that start them: making one is the
-    // slowest step of a start call (about 10 µs on a fast desktop). Filled up
+    // Source nodes made ahead of the taps that start them, already connected
+    // to the output: making one and connecting it are the slowest steps of a
+    // start call (about 10 µs each on a fast desktop; connecting waits on the
+    // audio thread's lock). A source not started plays nothing. Filled up
     // again in a task of its own after they are taken.
     this.spare = [];
     this.refill = () => {
       this.refilling = false;
-      while (this.spare.length < spareSources) this.spare.push(this.ctx.createBufferSource());
+      while (this.spare.length < spareSources) {
+        const src = this.ctx.createBufferSource();
+        src.connect(this.out);
+        this.spare.push(src);
+      }
     };
     this.refill();
     this.tails = [];          // plays whose completion went out early, still sounding
@@ -507,7 +513,12 @@ export class AudioEngine {
     const spare = ctx === this.ctx && this.spare.length > 0;
     const src = spare ? this.spare.pop() : ctx.createBufferSource();
     src.buffer = s.buffer;
-    src.connect(dest);
+    if (!spare) {
+      src.connect(dest);
+    } else if (dest !== this.out) {
+      src.disconnect();
+      src.connect(dest);
+    }
     if (times > 1) {
       src.loop = true;
       if (s.span) {

@@ -329,19 +329,24 @@ async function boot() {
   // Taps: every pointer that goes down is a tap (multi-touch included). The
   // handler does only what the tap's cue needs; what follows from it (which
   // cues to hold decoded) waits for the next frame.
+  // The audio context is let run after the tap's cues are started, still
+  // within the gesture: a cue started before it runs plays from its start
+  // once it does.
   let demandStale = false;
-  let wantFullscreen = false;
+  let wantFullscreen = false, playTapped = false;
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
-    audio.unlock();
     const p = stage.toStage(e.clientX, e.clientY);
-    if (!p) return;
-    if (ui.holdsTap(e, p)) return;
-    const before = mod._beltsim_rootFrame();
+    if (!p || ui.holdsTap(e, p)) {
+      audio.unlock();
+      return;
+    }
+    const before = playTapped ? 0 : mod._beltsim_rootFrame();
     mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
+    audio.unlock();
     demandStale = true;
     requestFrame();
-    if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = true;
+    if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = playTapped = true;
     ui.tapped();
   }, { passive: false });
   // The play tap takes the screen: fullscreen and landscape where the browser

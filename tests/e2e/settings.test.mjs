@@ -383,7 +383,8 @@ describe('settings sheet', () => {
 
   it('routes the standby loops through their own volume under the master volume, and keeps both', { timeout: 60000 }, async () => {
     const page = await browser.context.newPage();
-    // Record where each cue's source is connected.
+    // Record where each cue's source is connected (a spare source is
+    // connected to the master ahead, and moved when its cue loops).
     await page.addInitScript(() => {
       const connect = AudioNode.prototype.connect;
       window.__sourceTargets = [];
@@ -414,7 +415,7 @@ describe('settings sheet', () => {
       const where = (t) => (t === a.loops ? 'loops' : t === a.out ? 'master' : 'other');
       const out = {};
       for (const p of a.active.values()) {
-        const r = window.__sourceTargets.find((x) => x.src === p.src);
+        const r = window.__sourceTargets.findLast((x) => x.src === p.src);
         if (r) out[p.s.cue] = where(r.target);
       }
       const before = window.__sourceTargets.map((x) => where(x.target));
