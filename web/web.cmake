@@ -38,6 +38,10 @@ set_target_properties(beltsim_web PROPERTIES
 if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
+# The module's memory starts at 16 MB, which a session on every belt stays
+# within (it may grow): the browser counts it against the page's garbage
+# collection limit, and at 32 MB reading the library took half as long again
+# on a throttled phone.
 target_link_options(beltsim_web PRIVATE
   -Oz
   -flto
@@ -50,7 +54,7 @@ target_link_options(beltsim_web PRIVATE
   -sDYNAMIC_EXECUTION=0
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=33554432
+  -sINITIAL_MEMORY=16777216
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
 
