@@ -337,17 +337,15 @@ async function boot() {
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     const p = stage.toStage(e.clientX, e.clientY);
-    if (!p || ui.holdsTap(e, p)) {
-      audio.unlock();
-      return;
+    if (p && !ui.holdsTap(e, p)) {
+      const before = playTapped ? 0 : mod._beltsim_rootFrame();
+      mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
+      demandStale = true;
+      requestFrame();
+      if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = playTapped = true;
+      ui.tapped();
     }
-    const before = playTapped ? 0 : mod._beltsim_rootFrame();
-    mod._beltsim_tap(p.x, p.y, now(), e.timeStamp);
     audio.unlock();
-    demandStale = true;
-    requestFrame();
-    if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = playTapped = true;
-    ui.tapped();
   }, { passive: false });
   // The play tap takes the screen: fullscreen and landscape where the browser
   // allows it. A touch grants that only when it ends, so it is asked for then.

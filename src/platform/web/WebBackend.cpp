@@ -164,9 +164,9 @@ bool WebApp::tap(double stageX, double stageY, double nowMs, double pointerTimeM
 void WebApp::soundComplete(std::uint32_t handle, double endSec, double nowMs) {
     if (!app_) return;
     advance(nowMs);
-    Delivery outer = delivery_;
     std::int64_t slot = sound_->ended(handle);
     if (slot < 0) return;  // stopped meanwhile, or gone with its sound's data
+    Delivery outer = delivery_;
     delivery_ = Delivery{Delivery::Kind::completion, 0, endSec, static_cast<int>(handle)};
     ++handled_;
     app_->sound().complete(static_cast<std::uint32_t>(slot));
