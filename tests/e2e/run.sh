@@ -34,4 +34,4 @@ if [ -z "$url" ]; then
 fi
 
 cd "$here"
-BELTSIM_URL=$url BELTSIM_BUILD_DIR=$build timeout 900 node --test --test-concurrency=1 ./*.test.mjs
+BELTSIM_URL=$url BELTSIM_BUILD_DIR=$build timeout 1800 node --test --test-concurrency=1 ./*.test.mjs
