@@ -102,43 +102,40 @@ describe('audio engine', () => {
     { name: 'loads every sound through the fetch worker', refuseWorker: false },
     { name: 'loads every sound on the page when the fetch worker can\'t be had', refuseWorker: true },
   ]) {
-    it(name, { timeout: 90000 }, async () => {
+    it(name, { timeout: 90000 }, async (t) => {
       // Refused, the worker's script must not come from a service worker an
       // earlier page registered (past the route, from its cache): that case
       // runs in a browser of its own where service workers are blocked.
       const own = refuseWorker ? await launchBrowser({ serviceWorkers: 'block' }) : null;
-      try {
-        const page = await (own || browser).context.newPage();
-        const errors = [];
-        page.on('pageerror', (e) => errors.push(e.message));
-        if (refuseWorker) await page.route('**/fetch-worker.js', (route) => route.fulfill({ status: 404, body: '' }));
-        await page.goto(server.url);
-        await waitForApp(page, () => window.beltsim && window.beltsim.stats().soundsFetchedMs !== null, null, 60000);
-        const r = await page.evaluate(() => {
-          const a = window.beltsim.audio;
-          const files = new Set(a.sounds.map((s) => new URL(s.file, a.baseUrl).href));
-          return {
-            worker: a.fetcher.worker !== null,
-            sounds: a.sounds.length,
-            loaded: a.sounds.filter((s) => s.bytes && s.bytes.byteLength > 0).length,
-            failed: a.stats.failed,
-            onPage: performance.getEntriesByType('resource').filter((e) => files.has(e.name)).length,
-          };
-        });
-        assert.equal(r.worker, !refuseWorker);
-        assert.ok(r.sounds > 100, `${r.sounds} sounds`);
-        assert.equal(r.failed, 0);
-        assert.equal(r.loaded, r.sounds);
-        // (The page keeps timings for its first 250 requests only.)
-        if (refuseWorker) assert.ok(r.onPage > 100, `${r.onPage} sound requests on the page`);
-        else assert.equal(r.onPage, 0, 'no sound request on the page');
-        // A cue played once loading is done is heard at once: its bytes are usable.
-        await waitForApp(page, () => window.beltsim.audio.sounds.some((s) => s.buffer), null, 30000);
-        assert.deepEqual(errors, []);
-        await page.close();
-      } finally {
-        if (own) await own.close();
-      }
+      if (own) t.after(() => own.close());
+      const page = await (own || browser).context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      if (refuseWorker) await page.route('**/fetch-worker.js', (route) => route.fulfill({ status: 404, body: '' }));
+      await page.goto(server.url);
+      await waitForApp(page, () => window.beltsim && window.beltsim.stats().soundsFetchedMs !== null, null, 60000);
+      const r = await page.evaluate(() => {
+        const a = window.beltsim.audio;
+        const files = new Set(a.sounds.map((s) => new URL(s.file, a.baseUrl).href));
+        return {
+          worker: a.fetcher.worker !== null,
+          sounds: a.sounds.length,
+          loaded: a.sounds.filter((s) => s.bytes && s.bytes.byteLength > 0).length,
+          failed: a.stats.failed,
+          onPage: performance.getEntriesByType('resource').filter((e) => files.has(e.name)).length,
+        };
+      });
+      assert.equal(r.worker, !refuseWorker);
+      assert.ok(r.sounds > 100, `${r.sounds} sounds`);
+      assert.equal(r.failed, 0);
+      assert.equal(r.loaded, r.sounds);
+      // (The page keeps timings for its first 250 requests only.)
+      if (refuseWorker) assert.ok(r.onPage > 100, `${r.onPage} sound requests on the page`);
+      else assert.equal(r.onPage, 0, 'no sound request on the page');
+      // A cue played once loading is done is heard at once: its bytes are usable.
+      await waitForApp(page, () => window.beltsim.audio.sounds.some((s) => s.buffer), null, 30000);
+      assert.deepEqual(errors, []);
+      await page.close();
     });
   }
 });
