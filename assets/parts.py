@@ -96,3 +96,21 @@ def eject_panel(lib, name, cls, title, active_text, remove_text, colour, extra_f
         button(lib, name + inst[0].upper() + inst[1:], text, w, h, fill, touch=True)
         s.place(inst, name + inst[0].upper() + inst[1:], frm=3 + i, to=3 + i, x=half / 2, y=10)
     return s
+
+
+# One colour per belt, keyed by its root label: the belt's own art, its tile
+# in the device menu and its mark on the start screen all use it, so a player
+# learns each belt by its colour. "vantorred" is the vantor belt's red base.
+BELT_COLOURS = {
+    "vantor": "#e8402e",
+    "vantorred": "#b3122b",
+    "mirel": "#3b82f6",
+    "quelm": "#22b573",
+    "olvatdriver": "#9b5de5",
+    "brennock": "#f2a516",
+    "calvenor": "#14b8c8",
+    "yorvaneShot": "#e6438f",
+    "yorvaneSlash": "#c9d42c",
+    "dunmarr": "#b5793a",
+    "essavel": "#ece6d0",
+}
