@@ -376,15 +376,23 @@ async function boot() {
     mod._beltsim_advance(now());
     audio.poll();
   };
-  // Hidden: the app's stop-all, so nothing plays on or resumes later; then the context sleeps.
+  // Hidden, or held upright behind the turn screen (which covers every
+  // control): the app's stop-all, so nothing plays on or resumes later; then
+  // the context sleeps until the stage is back.
+  const upright = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
+  const away = () => document.hidden || Boolean(upright && upright.matches);
+  const awayChanged = () => {
+    if (away()) mod._beltsim_stopAll(now());
+    audio.setHidden(away());
+    mod._beltsim_advance(now());
+    requestFrame();
+  };
   document.addEventListener('visibilitychange', () => {
     clearInterval(hiddenTimer);
     hiddenTimer = document.hidden ? setInterval(whileHidden, 250) : 0;
-    if (document.hidden) mod._beltsim_stopAll(now());
-    audio.setHidden(document.hidden);
-    mod._beltsim_advance(now());
-    requestFrame();
+    awayChanged();
   });
+  if (upright && upright.addEventListener) upright.addEventListener('change', awayChanged);
   if (document.hidden) hiddenTimer = setInterval(whileHidden, 250);  // opened in the background
 
   const layout = () => {

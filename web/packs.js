@@ -112,33 +112,32 @@ export async function droppedFiles(dataTransfer) {
 async function zipEntries(file) {
   const refused = [];
   if (file.size > limits.totalBytes) return { entries: [], refused: [{ path: file.name, reason: `the zip is ${mb(file.size)}, a pack holds at most ${mb(limits.totalBytes)}` }] };
-  const { unzipSync } = await import('./unzip.js');
+  const { unzip } = await import('./unzip.js');
   const data = new Uint8Array(await file.arrayBuffer());
   let total = 0, count = 0;
-  let files = {};
+  let files = {}, damaged = [];
   try {
-    files = unzipSync(data, {
-      filter: (f) => {
-        const name = f.name;
-        if (name.endsWith('/')) return false;
-        const type = (f.attrs >>> 16) & 0o170000;
-        let reason = '';
-        if (/^([/\\]|[a-zA-Z]:)/.test(name) || name.includes('\\')) reason = 'an absolute or Windows path';
-        else if (name.split('/').includes('..')) reason = 'a path with ".."';
-        else if (type === 0o120000) reason = 'a link';
-        else if (type && type !== 0o100000) reason = 'not a regular file';
-        else if (hidden(name)) return false;
-        else if (++count > limits.files) reason = `a pack has at most ${limits.files} files`;
-        else if (f.compression !== 0 && f.compression !== 8) reason = `compression method ${f.compression}`;
-        else if (f.originalSize > limits.fileBytes) reason = `${mb(f.originalSize)} unpacked, the limit is ${mb(limits.fileBytes)}`;
-        else if ((total += f.originalSize) > limits.totalBytes) reason = `a pack holds at most ${mb(limits.totalBytes)}`;
-        if (reason) refused.push({ path: name, reason });
-        return !reason;
-      },
-    });
+    ({ files, damaged } = await unzip(data, (f) => {
+      const name = f.name;
+      if (name.endsWith('/')) return false;
+      const type = (f.attrs >>> 16) & 0o170000;
+      let reason = '';
+      if (/^([/\\]|[a-zA-Z]:)/.test(name) || name.includes('\\')) reason = 'an absolute or Windows path';
+      else if (name.split('/').includes('..')) reason = 'a path with ".."';
+      else if (type === 0o120000) reason = 'a link';
+      else if (type && type !== 0o100000) reason = 'not a regular file';
+      else if (hidden(name)) return false;
+      else if (++count > limits.files) reason = `a pack has at most ${limits.files} files`;
+      else if (f.compression !== 0 && f.compression !== 8) reason = `compression method ${f.compression}`;
+      else if (f.originalSize > limits.fileBytes) reason = `${mb(f.originalSize)} unpacked, the limit is ${mb(limits.fileBytes)}`;
+      else if ((total += f.originalSize) > limits.totalBytes) reason = `a pack holds at most ${mb(limits.totalBytes)}`;
+      if (reason) refused.push({ path: name, reason });
+      return !reason;
+    }));
   } catch (e) {
     return { entries: [], refused: [...refused, { path: file.name, reason: `not a readable zip (${e.message})` }] };
   }
+  for (const path of damaged) refused.push({ path, reason: 'damaged: its bytes do not match the zip\'s CRC-32 or sizes' });
   const entries = Object.entries(files).map(([path, bytes]) => ({
     path, size: bytes.length, bytes: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
   }));
@@ -147,26 +146,47 @@ async function zipEntries(file) {
 
 // --- checking ----------------------------------------------------------------
 
-// Samples an MP3 decoder adds before and after the source's own, from the
-// encoder's Info tag (delay + the decoder's 529, padding - 529), else none.
-export function mp3Gapless(bytes) {
-  const b = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 4096));
-  const mpeg = (b[0] === 0x49 && b[1] === 0x44 && b[2] === 0x33) || (b[0] === 0xff && (b[1] & 0xe0) === 0xe0);
-  if (!mpeg) return { lead: 0, tail: 0 };
-  for (let i = 0; i + 200 < b.length; ++i) {
-    if (b[i] !== 0x4c || b[i + 1] !== 0x41 || b[i + 2] !== 0x4d || b[i + 3] !== 0x45) continue;  // "LAME"
-    const tag = String.fromCharCode(...b.subarray(Math.max(0, i - 120), i));
-    if (!/Xing|Info/.test(tag)) continue;
-    const delay = (b[i + 21] << 4) | (b[i + 22] >> 4), padding = ((b[i + 22] & 15) << 8) | b[i + 23];
-    return { lead: delay + 529, tail: Math.max(0, padding - 529) };
+// The source's own length of an MP3 from its Info tag: the frame count times
+// the samples of a frame, less LAME's encoder delay and padding. Null for a
+// file without the tag.
+function mp3Info(bytes) {
+  const b = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 16384));
+  let h = 0;
+  if (b[0] === 0x49 && b[1] === 0x44 && b[2] === 0x33) h = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
+  while (h + 4 < b.length && !(b[h] === 0xff && (b[h + 1] & 0xe0) === 0xe0)) ++h;
+  if (h + 4 >= b.length) return null;
+  const perFrame = ((b[h + 1] >> 3) & 3) === 3 ? 1152 : 576;
+  const be = (i) => ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
+  for (let i = h + 4; i + 8 < Math.min(b.length, h + 200); ++i) {
+    const tag = String.fromCharCode(b[i], b[i + 1], b[i + 2], b[i + 3]);
+    if (tag !== 'Xing' && tag !== 'Info') continue;
+    const flags = be(i + 4);
+    if (!(flags & 1)) return null;
+    const frames = be(i + 8);
+    const lame = i + 8 + 4 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    if (lame + 24 > b.length || String.fromCharCode(...b.subarray(lame, lame + 4)) !== 'LAME') return null;
+    const delay = (b[lame + 21] << 4) | (b[lame + 22] >> 4), padding = ((b[lame + 22] & 15) << 8) | b[lame + 23];
+    return { delay, samples: frames * perFrame - delay - padding };
   }
-  return { lead: 0, tail: 0 };
+  return null;
+}
+
+// What to cut from a decoded MP3 to keep the source's own samples. A browser
+// that reads the Info tag has cut the codec's delay and padding already;
+// one that doesn't keeps them (the delay and the decoder's own 529 at the
+// start, the rest at the end). Anything else plays whole.
+export function mp3Trim(bytes, decodedLength) {
+  const info = mp3Info(bytes);
+  const excess = info && info.samples > 0 ? decodedLength - info.samples : 0;
+  if (excess <= 32) return { lead: 0, tail: 0 };
+  const lead = Math.min(excess, info.delay + 529);
+  return { lead, tail: excess - lead };
 }
 
 // The pack's buffer for a decoded file: codec delay cut, loudness applied.
 export function prepare(gain) {
   return (ctx, decoded, bytes) => {
-    const { lead, tail } = mp3Gapless(bytes);
+    const { lead, tail } = mp3Trim(bytes, decoded.length);
     const length = Math.max(1, decoded.length - lead - tail);
     const from = decoded.length - lead - tail > 0 ? lead : 0;
     const out = ctx.createBuffer(decoded.numberOfChannels, length, decoded.sampleRate);
@@ -239,7 +259,7 @@ export async function check({ entries, refused }, cueNames, onProgress = () => {
     let buffer = null;
     try { buffer = await decode(bytes); } catch (err) { /* reported below */ }
     if (!buffer || !buffer.length) { report.undecodable.push({ path: e.path, reason: 'not a sound that can be decoded' }); continue; }
-    const { lead, tail } = mp3Gapless(bytes);
+    const { lead, tail } = mp3Trim(bytes, buffer.length);
     const durationMs = (Math.max(1, buffer.length - lead - tail) / buffer.sampleRate) * 1000;
     if (durationMs > limits.durationMs) { report.oversize.push({ path: e.path, reason: `longer than ${(limits.durationMs / 1000).toFixed(1)} s` }); continue; }
     total += e.size;
@@ -249,6 +269,22 @@ export async function check({ entries, refused }, cueNames, onProgress = () => {
     report.replaced.push({ cue, path: e.path, durationMs: Math.round(durationMs), gain });
   }
   return { report, cues };
+}
+
+// The report in one line for the top of the sheet: what came of the pack,
+// leaving out what didn't happen ("12 cues replaced · 2 names match no cue").
+export function summaryLine(r) {
+  const n = (count, one, many) => (count === 1 ? `1 ${one}` : `${count} ${many}`);
+  const parts = [
+    [r.replaced.length, 'cue replaced', 'cues replaced'],
+    [r.unknown.length, 'name matches no cue', 'names match no cue'],
+    [r.undecodable.length, 'file does not decode', 'files do not decode'],
+    [r.oversize.length, 'file too large or long', 'files too large or long'],
+    [r.duplicates.length, 'duplicate', 'duplicates'],
+    [r.skipped.length, 'file skipped', 'files skipped'],
+    [r.refused.length, 'entry refused', 'entries refused'],
+  ].filter(([count]) => count > 0).map(([count, one, many]) => n(count, one, many));
+  return parts.length ? parts.join(' \u00b7 ') : 'Nothing in it';
 }
 
 // The report as lines of text, the summary first (the runner's wording).

@@ -144,7 +144,7 @@ export function installSettings(app) {
   const open = async () => {
     if (!sheet) sheet = (await import('./sheet.js')).buildSheet({ settings, audio, stopAll: app.stopAll, loadPacks });
     sheet.refresh();
-    sheet.el.hidden = false;
+    sheet.show(true);
   };
   gear.addEventListener('pointerdown', (e) => {
     if (settings.get('childLock')) startHold(e, open);

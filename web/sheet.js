@@ -9,9 +9,14 @@ function node(tag, props = {}, ...children) {
 }
 
 export function buildSheet({ settings, audio, stopAll, loadPacks }) {
-  const el = node('div', { id: 'settingsSheet', role: 'dialog', ariaLabel: 'Settings', hidden: true });
+  // Modal: the backdrop dims the stage and takes every tap beside the sheet,
+  // which closes it; nothing under it hears the tap.
+  const el = node('div', { id: 'settingsSheet', role: 'dialog', ariaLabel: 'Settings', ariaModal: 'true', hidden: true });
+  const backdrop = node('div', { id: 'sheetBackdrop', hidden: true });
+  const show = (on) => { el.hidden = backdrop.hidden = !on; };
   const close = node('button', { type: 'button', className: 'close', textContent: 'Done' });
-  close.addEventListener('click', () => { el.hidden = true; });
+  close.addEventListener('click', () => show(false));
+  backdrop.addEventListener('pointerdown', (e) => { e.preventDefault(); e.stopPropagation(); show(false); });
   const range = (key, label) => {
     const input = node('input', { type: 'range', min: 0, max: 100, step: 1, name: key });
     input.addEventListener('input', () => settings.set(key, Number(input.value) / 100));
@@ -41,13 +46,20 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
   pickDir.addEventListener('click', () => dirInput.click());
   const report = node('ul', { className: 'report' });
   const status = node('div', { className: 'packStatus', role: 'status' });
+  const summary = node('div', { className: 'packSummary' });
+  const details = node('details', { className: 'packDetails', hidden: true }, node('summary', { textContent: 'Details' }), report);
   const use = node('button', { type: 'button', name: 'usePack', textContent: 'Use this pack', hidden: true });
   const drop = node('div', { className: 'drop', textContent: 'or drop a folder or a .zip here' });
   const note = node('div', { className: 'note' });
   loadPacks().then((p) => { note.textContent = p.limitsText(); }).catch(() => {});
   let checked = null;
 
-  const showReport = (lines) => report.replaceChildren(...lines.map((l) => node('li', { textContent: l })));
+  const showReport = (lines, line = '') => {
+    report.replaceChildren(...lines.map((l) => node('li', { textContent: l })));
+    summary.textContent = line;
+    details.hidden = lines.length === 0;
+    if (line) el.scrollTop = 0;
+  };
   const take = async (files, name) => {
     const p = await loadPacks();
     use.hidden = true;
@@ -57,7 +69,7 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
       const source = await p.entriesFrom(files);
       const cueNames = audio.sounds.map((s) => s.cue);
       checked = { name, ...(await p.check(source, cueNames, (n, total) => { status.textContent = `Checking ${n} / ${total}`; })) };
-      showReport(p.reportLines(name, checked.report));
+      showReport(p.reportLines(name, checked.report), p.summaryLine(checked.report));
       status.textContent = checked.cues.length ? 'Checked: use it?' : 'Nothing in it can be used.';
       use.hidden = checked.cues.length === 0;
     } catch (e) {
@@ -121,12 +133,15 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
     packName.textContent = settings.get('pack') ? `Sound pack: ${settings.get('pack')}` : 'Sound pack: none (default sounds)';
     remove.hidden = !settings.get('pack');
   };
+  // What came of a chosen pack shows first, under the header, so that it is
+  // seen without scrolling; the file-by-file report folds open below it.
   el.append(
     node('div', { className: 'head' }, node('strong', { textContent: 'Settings' }), close),
+    node('div', { className: 'packResult' }, status, summary, use, details),
     master.row, loops.row, captions.row, motion.row, lock.row, stop,
     node('div', { className: 'pack' }, packName, node('div', { className: 'buttons' }, pickZip, pickDir, remove),
-      drop, note, zipInput, dirInput, status, use, report),
+      drop, note, zipInput, dirInput),
   );
-  document.body.append(el);
-  return { el, refresh };
+  document.body.append(backdrop, el);
+  return { el, refresh, show };
 }

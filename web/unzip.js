@@ -1,23 +1,91 @@
-/*! fflate 0.8.4 unzipSync from the npm package fflate, bundled by tools/vendor-unzip.sh.
- * MIT License
- * 
- * Copyright (c) 2026 Arjun Barrett
- * 
- * Permission is hereby granted, free of charge, to any person obtaining a copy
- * of this software and associated documentation files (the "Software"), to deal
- * in the Software without restriction, including without limitation the rights
- * to use, copy, modify, merge, publish, distribute, sublicense, and/or sell
- * copies of the Software, and to permit persons to whom the Software is
- * furnished to do so, subject to the following conditions:
- * 
- * The above copyright notice and this permission notice shall be included in all
- * copies or substantial portions of the Software.
- * 
- * THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR
- * IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,
- * FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE
- * AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
- * LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
- * OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
- * SOFTWARE. */
-var g=Uint8Array,B=Uint16Array,zr=Int32Array,sr=new g([0,0,0,0,0,0,0,0,1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4,5,5,5,5,0,0,0,0]),hr=new g([0,0,0,0,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10,11,11,12,12,13,13,0,0]),Ar=new g([16,17,18,0,8,7,9,6,10,5,11,4,12,3,13,2,14,1,15]),ur=function(r,t){for(var n=new B(31),i=0;i<31;++i)n[i]=t+=1<<r[i-1];for(var e=new zr(n[30]),i=1;i<30;++i)for(var h=n[i];h<n[i+1];++h)e[h]=h-n[i]<<5|i;return{b:n,r:e}},lr=ur(sr,2),vr=lr.b,Mr=lr.r;vr[28]=258,Mr[258]=28;var cr=ur(hr,0),Sr=cr.b,Pr=cr.r,K=new B(32768);for(f=0;f<32768;++f)C=(f&43690)>>1|(f&21845)<<1,C=(C&52428)>>2|(C&13107)<<2,C=(C&61680)>>4|(C&3855)<<4,K[f]=((C&65280)>>8|(C&255)<<8)>>1;var C,f,q=(function(r,t,n){for(var i=r.length,e=0,h=new B(t);e<i;++e)r[e]&&++h[r[e]-1];var u=new B(t);for(e=1;e<t;++e)u[e]=u[e-1]+h[e-1]<<1;var s;if(n){s=new B(1<<t);var v=15-t;for(e=0;e<i;++e)if(r[e])for(var y=e<<4|r[e],l=t-r[e],a=u[r[e]-1]++<<l,o=a|(1<<l)-1;a<=o;++a)s[K[a]>>v]=y}else for(s=new B(i),e=0;e<i;++e)r[e]&&(s[e]=K[u[r[e]-1]++]>>15-r[e]);return s}),j=new g(288);for(f=0;f<144;++f)j[f]=8;var f;for(f=144;f<256;++f)j[f]=9;var f;for(f=256;f<280;++f)j[f]=7;var f;for(f=280;f<288;++f)j[f]=8;var f,pr=new g(32);for(f=0;f<32;++f)pr[f]=5;var f;var Dr=q(j,9,1);var Ur=q(pr,5,1),Y=function(r){for(var t=r[0],n=1;n<r.length;++n)r[n]>t&&(t=r[n]);return t},x=function(r,t,n){var i=t/8|0;return(r[i]|r[i+1]<<8)>>(t&7)&n},J=function(r,t){var n=t/8|0;return(r[n]|r[n+1]<<8|r[n+2]<<16)>>(t&7)},Cr=function(r){return(r+7)/8|0},X=function(r,t,n){return(t==null||t<0)&&(t=0),(n==null||n>r.length)&&(n=r.length),new g(r.subarray(t,n))};var Fr=["unexpected EOF","invalid block type","invalid length/literal","invalid distance","stream finished","no stream handler",,"no callback","invalid UTF-8 data","invalid extra field","date not in range 1980-2099","filename too long","stream finishing","invalid zip data","comment too long"],p=function(r,t,n){var i=new Error(t||Fr[r]);if(i.code=r,Error.captureStackTrace&&Error.captureStackTrace(i,p),!n)throw i;return i},Tr=function(r,t,n,i){var e=r.length,h=i?i.length:0,u=e*8,s=!n,v=t.i,y=s||v!=2,l=t.f||0,a=t.p||0,o=t.b||0,z=t.l,A=t.d,S=t.m,D=t.n;if(!e||l&&!z)return s?new g(0):n.subarray(0,t.b||0);s&&(n=new g(e*3));var O=function(ir){var ar=n.length;if(ir>ar){var or=new g(Math.max(ar*2,ir));or.set(n),n=or}};do{if(!z){l=x(r,a,1);var Z=x(r,a+1,3);if(a+=3,Z)if(Z==1)z=Dr,A=Ur,S=9,D=5;else if(Z==2){var H=x(r,a,31)+257,d=x(r,a+10,15)+4,k=H+x(r,a+5,31)+1;a+=14;for(var E=new g(k),N=new g(19),w=0;w<d;++w)N[Ar[w]]=x(r,a+w*3,7);a+=d*3;for(var b=Y(N),gr=(1<<b)-1,yr=q(N,b,1),w=0;w<k;){var _=yr[x(r,a,gr)];a+=_&15;var c=_>>4;if(c<16)E[w++]=c;else{var T=0,L=0;for(c==16?(L=3+x(r,a,3),a+=2,T=E[w-1]):c==17?(L=3+x(r,a,7),a+=3):c==18&&(L=11+x(r,a,127),a+=7);L--;)E[w++]=T}}var rr=E.subarray(0,H),F=E.subarray(H);S=Y(rr),D=Y(F),z=q(rr,S,1),A=q(F,D,1)}else p(1);else{var c=Cr(a)+4,U=r[c-4]|r[c-3]<<8,P=c+U;if(P>e){v&&p(0);break}y&&O(o+U),n.set(r.subarray(c,Math.min(P,c+n.length-o)),o),t.b=o+=U,t.p=a=P*8,t.f=l;continue}if(a>u){v&&p(0);break}}y&&O(o+131072);for(var wr=(1<<S)-1,mr=(1<<D)-1,R=a;;R=a){var T=z[J(r,a)&wr],I=T>>4;if(a+=T&15,a>u){v&&p(0);break}if(T||p(2),I<256)n[o++]=I;else if(I==256){R=a,z=null;break}else{var tr=I-254;if(I>264){var w=I-257,G=sr[w];tr=x(r,a,(1<<G)-1)+vr[w],a+=G}var V=A[J(r,a)&mr],W=V>>4;V||p(3),a+=V&15;var F=Sr[W];if(W>3){var G=hr[W];F+=J(r,a)&(1<<G)-1,a+=G}if(a>u){v&&p(0);break}y&&O(o+131072);var nr=o+tr;if(o<F){var er=h-F,xr=Math.min(F,nr);for(er+o<0&&p(3);o<xr;++o)n[o]=i[er+o]}for(;o<nr;++o)n[o]=n[o-F]}}t.l=z,t.p=R,t.b=o,t.f=l,z&&(l=1,t.m=S,t.d=A,t.n=D)}while(!l&&(y||o<n.length));return o!=n.length&&s?X(n,0,o):n.subarray(0,o)};var Ir=new g(0);var M=function(r,t){return r[t]|r[t+1]<<8},m=function(r,t){return(r[t]|r[t+1]<<8|r[t+2]<<16|r[t+3]<<24)>>>0},$=function(r,t){return m(r,t)+m(r,t+4)*4294967296};function Br(r,t){return Tr(r,{i:2},t&&t.out,t&&t.dictionary)}var Q=typeof TextDecoder<"u"&&new TextDecoder,Or=0;try{Q.decode(Ir,{stream:!0}),Or=1}catch{}var Zr=function(r){for(var t="",n=0;;){var i=r[n++],e=(i>127)+(i>223)+(i>239);if(n+e>r.length)return{s:t,r:X(r,n-1)};e?e==3?(i=((i&15)<<18|(r[n++]&63)<<12|(r[n++]&63)<<6|r[n++]&63)-65536,t+=String.fromCharCode(55296|i>>10,56320|i&1023)):e&1?t+=String.fromCharCode((i&31)<<6|r[n++]&63):t+=String.fromCharCode((i&15)<<12|(r[n++]&63)<<6|r[n++]&63):t+=String.fromCharCode(i)}};function fr(r,t){if(t){for(var n="",i=0;i<r.length;i+=16384)n+=String.fromCharCode.apply(null,r.subarray(i,i+16384));return n}else{if(Q)return Q.decode(r);var e=Zr(r),h=e.s,n=e.r;return n.length&&p(8),h}}var Er=function(r,t){return t+30+M(r,t+26)+M(r,t+28)},Gr=function(r,t,n){return t?fr(r):n?n(r):fr(r,!0)},qr=function(r){return new Date((r>>25)+1980,(r>>21&15)-1,r>>16&31,r>>11&31,r>>5&63,(r&31)<<1)},$r=function(r,t,n){var i=M(r,t+28),e=M(r,t+30),h=Gr(r.subarray(t+46,t+46+i),M(r,t+8)&2048,n),u=t+46+i,s=jr(r,u,e,m(r,t+20),m(r,t+24),m(r,t+42)),v=s[0],y=s[1],l=s[2];return[M(r,t+10),qr(m(r,t+12)),v,y,h,u+e+M(r,t+32),m(r,t+38),l]},jr=function(r,t,n,i,e,h){var u=i==4294967295,s=e==4294967295,v=h==4294967295,y=t+n,l=u+s+v;if(l){for(;t+4<y;t+=4+M(r,t+2))if(M(r,t)==1)return[u?$(r,t+4+8*s):i,s?$(r,t+4):e,v?$(r,t+4+8*(s+u)):h,1]}return[i,e,h,0]};function Lr(r,t){for(var n=Object.create(null),i=r.length,e=i-22;m(r,e)!=101010256;--e)(e<0||i-e>65558)&&p(13);var h=M(r,e+8),u=m(r,e+16);if(m(r,e-20)==117853008){var s=$(r,e-12);m(r,s)==101075792&&(h=m(r,s+32),u=$(r,s+48))}if(!h)return n;for(var v=t&&t.filter,y=t&&t.filenameDecoder,l=0;l<h;++l){var a=$r(r,u,y),o=a[0],z=a[1],A=a[2],S=a[3],D=a[4],O=a[5],Z=a[6],c=a[7],U=Er(r,c);u=O,(u>i||U+A>i||o==8&&S>A*1032)&&p(13),(!v||v({name:D,compression:o,mtime:z,attrs:Z,size:A,originalSize:S}))&&(o?o==8?n[D]=Br(r.subarray(U,U+A),{out:new g(S)}):p(14,"unknown compression type "+o):n[D]=X(r,U,U+A))}return n}export{Lr as unzipSync};
+// The zip reader of the sound packs. The central directory gives each
+// entry's name, method, sizes, CRC-32 and unix mode; `filter(info)` says which
+// entries to read. Stored entries are sliced, deflated ones inflated by the
+// browser's own DecompressionStream. An entry that doesn't inflate to its
+// recorded size, or whose bytes don't match its CRC-32, is damaged and
+// returned apart, with nothing of it. Throws on an archive it can't read.
+
+let table = null;
+export function crc32(bytes) {
+  if (!table) {
+    table = new Int32Array(256);
+    for (let n = 0; n < 256; ++n) {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      table[n] = c;
+    }
+  }
+  let c = -1;
+  for (let i = 0; i < bytes.length; ++i) c = table[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+  return (c ^ -1) >>> 0;
+}
+
+async function inflate(raw, size) {
+  const reader = new Blob([raw]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const out = new Uint8Array(size);
+  let n = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (n + value.length > size) {
+      reader.cancel().catch(() => {});
+      return null;  // more than it says: never held past its stated size
+    }
+    out.set(value, n);
+    n += value.length;
+  }
+  return n === size ? out : null;
+}
+
+const bad = () => { throw new Error('invalid zip data'); };
+
+export async function unzip(b, filter) {
+  const v = new DataView(b.buffer, b.byteOffset, b.byteLength);
+  let end = b.length - 22;
+  const stop = Math.max(0, end - 65535);
+  while (end >= stop && v.getUint32(end, true) !== 0x06054b50) --end;
+  if (end < stop) bad();
+  let count = v.getUint16(end + 10, true), at = v.getUint32(end + 16, true);
+  if ((count === 0xffff || at === 0xffffffff) && end >= 20 && v.getUint32(end - 20, true) === 0x07064b50) {
+    const z = Number(v.getBigUint64(end - 12, true));
+    if (z + 56 > b.length || v.getUint32(z, true) !== 0x06064b50) bad();
+    count = Number(v.getBigUint64(z + 32, true));
+    at = Number(v.getBigUint64(z + 48, true));
+  }
+  const utf8 = new TextDecoder();
+  const files = {}, damaged = [];
+  for (let i = 0; i < count; ++i) {
+    if (at + 46 > b.length || v.getUint32(at, true) !== 0x02014b50) bad();
+    const flags = v.getUint16(at + 8, true), compression = v.getUint16(at + 10, true), crc = v.getUint32(at + 16, true);
+    let size = v.getUint32(at + 20, true), originalSize = v.getUint32(at + 24, true), local = v.getUint32(at + 42, true);
+    const n = v.getUint16(at + 28, true), extra = v.getUint16(at + 30, true), attrs = v.getUint32(at + 38, true);
+    if (at + 46 + n + extra > b.length) bad();
+    const raw = b.subarray(at + 46, at + 46 + n);
+    const name = flags & 0x800 ? utf8.decode(raw) : String.fromCharCode(...raw);
+    // Zip64: the sizes and offset that don't fit come from the extra field, in this order.
+    for (let x = at + 46 + n; x + 4 <= at + 46 + n + extra;) {
+      const id = v.getUint16(x, true), len = v.getUint16(x + 2, true);
+      if (id === 1) {
+        let y = x + 4;
+        const next = () => { const r = y + 8 <= x + 4 + len ? Number(v.getBigUint64(y, true)) : bad(); y += 8; return r; };
+        if (originalSize === 0xffffffff) originalSize = next();
+        if (size === 0xffffffff) size = next();
+        if (local === 0xffffffff) local = next();
+      }
+      x += 4 + len;
+    }
+    at += 46 + n + extra + v.getUint16(at + 32, true);
+    if (filter && !filter({ name, compression, attrs, size, originalSize })) continue;
+    if (local + 30 > b.length || v.getUint32(local, true) !== 0x04034b50) bad();
+    const start = local + 30 + v.getUint16(local + 26, true) + v.getUint16(local + 28, true);
+    if (start + size > b.length) bad();
+    const data = b.subarray(start, start + size);
+    let bytes = null;
+    if (compression === 0) bytes = data.length === originalSize ? data.slice() : null;
+    else if (compression === 8) bytes = await inflate(data, originalSize).catch(() => null);
+    else bad();
+    if (bytes && crc32(bytes) === crc) files[name] = bytes;
+    else damaged.push(name);
+  }
+  return { files, damaged };
+}
