@@ -11,7 +11,9 @@
 // delivery is scheduled at the exact end of its predecessor. A stop of such a
 // successor also silences the rest of its predecessor.
 
-const tier = { none: 0, nearby: 1, needed: 2 };
+// first: the needed cues that can start at once, fetched before the rest.
+const tier = { none: 0, nearby: 1, needed: 2, first: 3 };
+const urgentRank = 4;
 
 // The sample rate of an MPEG audio stream, from its first frame header.
 function mp3SampleRate(bytes) {
@@ -255,8 +257,13 @@ export class AudioEngine {
     let best = null, bestRank = -1;
     for (const s of this.sounds) {
       if (s.bytes || s.fetching || s.failed) continue;
-      const rank = s.urgent ? 3 : s.tier;
-      if (rank > bestRank) { best = s; bestRank = rank; if (rank === 3) break; }
+      // In the order the demand lists them within a tier.
+      const rank = s.urgent ? urgentRank : s.tier;
+      if (rank > bestRank || (rank === bestRank && s.order < best.order)) {
+        best = s;
+        bestRank = rank;
+        if (rank === urgentRank) break;
+      }
     }
     return best;
   }
@@ -321,12 +328,12 @@ export class AudioEngine {
     const nearbyRoom = this.budgetBytes * this.nearbyShare - this.stats.decodedBytes;
     for (const s of this.sounds) {
       if (!s.bytes || s.buffer || s.decoding || s.failed) continue;
-      let rank = s.urgent ? 3 : s.tier;
+      let rank = s.urgent ? urgentRank : s.tier;
       if (rank === tier.nearby && this.estimatedBytes(s) > nearbyRoom) rank = 0;
       if (rank > bestRank || (rank === bestRank && rank > 0 && s.order < best.order)) {
         best = s;
         bestRank = rank;
-        if (rank === 3) break;
+        if (rank === urgentRank) break;
       }
     }
     return best;
@@ -432,7 +439,23 @@ export class AudioEngine {
 
   // True when every needed cue is decoded (or can't be).
   neededReady() {
-    return this.sounds.every((s) => s.tier !== tier.needed || s.buffer || s.failed);
+    return this.sounds.every((s) => s.tier < tier.needed || s.buffer || s.failed);
+  }
+
+  // True when every cue that can start at once is decoded (or can't be).
+  firstReady() {
+    return this.sounds.every((s) => s.tier !== tier.first || s.buffer || s.failed);
+  }
+
+  // How many of the needed cues are decoded (or can't be), of how many.
+  neededProgress() {
+    let done = 0, total = 0;
+    for (const s of this.sounds) {
+      if (s.tier < tier.needed) continue;
+      ++total;
+      if (s.buffer || s.failed) ++done;
+    }
+    return { done, total };
   }
 
   // --- playback ------------------------------------------------------------
@@ -663,7 +686,7 @@ export class AudioEngine {
     return {
       ...st,
       decodedCount: held.length,
-      neededCount: this.sounds.filter((s) => s.tier === tier.needed).length,
+      neededCount: this.sounds.filter((s) => s.tier >= tier.needed).length,
       nearbyCount: this.sounds.filter((s) => s.tier === tier.nearby).length,
       soundsTotal: this.sounds.length,
       soundsFetched: this.fetched,

@@ -21,7 +21,7 @@ const el = (id) => document.getElementById(id);
 // Times in ms since navigation started.
 const marks = {
   manifestLoadedMs: null, moduleReadyMs: null, libraryReadMs: null, startedMs: null, splashDrawnMs: null,
-  splashReadyMs: null, neededDecodedMs: null, tapCanSoundMs: null, soundsFetchedMs: null,
+  splashReadyMs: null, firstDecodedMs: null, neededDecodedMs: null, tapCanSoundMs: null, soundsFetchedMs: null,
 };
 
 function showProblem(text) {
@@ -273,7 +273,6 @@ async function boot() {
       if (play.line && play.line.gap !== null) trace.pendingGap = true;
     },
   });
-  audio.onDecoded = () => requestFrame();
   // The library's check against the code only warns; it waits until the app runs.
   setTimeout(() => mod._beltsim_validate(), 1000);
   // The warm-up session (WarmUp in the module) runs the code of a round of
@@ -292,38 +291,48 @@ async function boot() {
   };
   refreshDemand();
 
+  // The loading box shows how far the sounds of the screen on show have
+  // come: it goes once they are in (the other screens' sounds go on loading
+  // behind), and comes back for a belt chosen before its sounds are in.
+  // Shown a few times a second, not once a file: each change of the page
+  // costs the main thread a rendering step, and the first taps come while
+  // the sounds still load. The bar's fill is a transform, set without a
+  // transition, whose every step would be a rendering step too.
   const loading = el('loading');
   const loadingText = loading.querySelector('.text');
   const loadingFill = loading.querySelector('.fill');
   loadingText.textContent = 'Loading sounds';
-  let progress = null;
-  audio.loadAll((done, total) => {
-    // Shown a few times a second, not once a file: each change of the page
-    // costs the main thread a rendering step, and the first taps come while
-    // the sounds still load. The bar's fill is a transform, set without a
-    // transition, whose every step would be a rendering step too.
-    if (!progress) setTimeout(() => {
-      loadingFill.style.transform = `scaleX(${progress.done / Math.max(1, progress.total)})`;
-      loadingText.textContent = `Loading sounds ${progress.done} / ${progress.total}`;
-      progress = null;
-    }, 250);
-    progress = { done, total };
-  }).then(() => {
+  let progressTimer = 0;
+  const showProgress = () => {
+    progressTimer = 0;
+    if (loading.classList.contains('problem')) return;
+    const { done, total } = audio.neededProgress();
+    const show = done < total;
+    if (loading.hidden !== !show) loading.hidden = !show;
+    if (!show) return;
+    loadingFill.style.transform = `scaleX(${done / Math.max(1, total)})`;
+    loadingText.textContent = `Loading sounds ${done} / ${total}`;
+  };
+  const progressSoon = () => { if (!progressTimer) progressTimer = setTimeout(showProgress, 250); };
+  audio.onDecoded = () => { requestFrame(); progressSoon(); };
+  audio.loadAll(progressSoon).then(() => {
     marks.soundsFetchedMs = performance.now();
     // Registered once the page's own loads are done, so its caching doesn't compete with them.
     registerServiceWorker();
   });
 
+  // A tap can sound once what it can start at once is decoded: on the start
+  // screen, the play tap's cue.
   const checkReady = () => {
-    if (!loading.hidden && marks.soundsFetchedMs !== null && marks.neededDecodedMs !== null) loading.hidden = true;
-    if (marks.tapCanSoundMs !== null) return;
+    if (marks.tapCanSoundMs !== null && marks.neededDecodedMs !== null) return;
     if (marks.splashReadyMs === null) {
       const splash = clipState('playButton');
       if (splash && splash.frame >= 84) marks.splashReadyMs = performance.now();
     }
+    if (marks.firstDecodedMs === null && audio.firstReady()) marks.firstDecodedMs = performance.now();
     if (marks.neededDecodedMs === null && audio.neededReady()) marks.neededDecodedMs = performance.now();
-    if (marks.splashReadyMs !== null && marks.neededDecodedMs !== null)
-      marks.tapCanSoundMs = Math.max(marks.splashReadyMs, marks.neededDecodedMs);
+    if (marks.tapCanSoundMs === null && marks.splashReadyMs !== null && marks.firstDecodedMs !== null)
+      marks.tapCanSoundMs = Math.max(marks.splashReadyMs, marks.firstDecodedMs);
   };
 
   // Taps: every pointer that goes down is a tap (multi-touch included). The
@@ -449,6 +458,7 @@ async function boot() {
       demandStale = false;
       demandActivity = activity;
       refreshDemand();
+      progressSoon();
     }
     if (activity !== drawnActivity || stage.dirty) {
       drawnActivity = activity;

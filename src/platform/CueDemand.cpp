@@ -140,10 +140,11 @@ bool CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
     if (root && root->symbol()) {
         for (int s : shared_) need(s);
         for (int s : arrivalCues_) need(s);
-        for (int s : extraNeeded) need(s);
         reach_.clear();
         Chain::pendingCues(root->app(), reach_);
         for (int s : reach_) need(s);
+        const std::size_t firstCount = needed_.size();
+        for (int s : extraNeeded) need(s);
         const SymbolDef& rootDef = *root->symbol();
         // From the start screen the play tap leads straight to the main screen.
         if (root->currentFrame() == 1)
@@ -166,10 +167,12 @@ bool CueDemand::compute(const Clip* root, const std::vector<int>& extraNeeded) {
             for (const auto& ch : c->children()) stack_.push_back(ch.get());
         }
         // In index order, so that the same set gives the same answer.
-        std::sort(needed_.begin(), needed_.end());
-        for (int s : needed_) {
-            data_.push_back(s);
-            data_.push_back(static_cast<std::int32_t>(Tier::needed));
+        const auto firstEnd = needed_.begin() + static_cast<std::ptrdiff_t>(firstCount);
+        std::sort(needed_.begin(), firstEnd);
+        std::sort(firstEnd, needed_.end());
+        for (std::size_t i = 0; i < needed_.size(); ++i) {
+            data_.push_back(needed_[i]);
+            data_.push_back(static_cast<std::int32_t>(i < firstCount ? Tier::first : Tier::needed));
         }
         for (int s : nearbyOrder(rootDef))
             if (!seen_[static_cast<std::size_t>(s)]) {

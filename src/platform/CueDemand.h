@@ -22,19 +22,23 @@ namespace beltsim {
 // cues named after no clip, what the caller
 // adds (the selected key's cues, which may be another key's), and, while the
 // start screen shows, what the main screen starts with.
+// First: of the needed, what can start at once (the shared cues, every
+// class's on-screen cues, which a belt switch or the play tap starts, and
+// the cues of chains still running), listed before the rest of the needed so
+// that a slow network brings them first.
 // Nearby (decoded while the budget allows, evicted first): the cues of the
 // other screens, first of what each brings on arrival, then of all it can
 // place, shortest first.
 class CueDemand {
 public:
-    enum class Tier : std::int32_t { nearby = 1, needed = 2 };
+    enum class Tier : std::int32_t { nearby = 1, needed = 2, first = 3 };
     explicit CueDemand(const Library& library);
 
     // Recomputes the pairs; true when they differ from the last answer.
     // extraNeeded: sounds the app's own state says it can play next.
     bool compute(const Clip* root, const std::vector<int>& extraNeeded = {});
-    // Pairs (sound index, tier): needed ones first, then nearby ones in the
-    // order they are wanted.
+    // Pairs (sound index, tier): the first ones, then the other needed ones,
+    // then nearby ones in the order they are wanted. A first one is needed too.
     const std::int32_t* data() const { return data_.data(); }
     int count() const { return static_cast<int>(data_.size() / 2); }
 

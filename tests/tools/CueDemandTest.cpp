@@ -26,7 +26,7 @@ std::set<std::string> neededCues(CueDemand& demand, const SimulatorRoot& root) {
     demand.compute(&root, root.selectedKeyCues());
     std::set<std::string> out;
     for (int i = 0; i < demand.count(); ++i)
-        if (demand.data()[2 * i + 1] == static_cast<int>(CueDemand::Tier::needed))
+        if (demand.data()[2 * i + 1] >= static_cast<int>(CueDemand::Tier::needed))
             out.insert(root.app().library().sounds()[static_cast<std::size_t>(demand.data()[2 * i])].cue);
     return out;
 }

@@ -21,7 +21,7 @@ void DemandWatcher::refresh() {
     const auto& sounds = app_->library().sounds();
     for (int i = 0; i < demand_->count(); ++i) {
         int index = demand_->data()[2 * i];
-        if (demand_->data()[2 * i + 1] != static_cast<int>(CueDemand::Tier::needed)) continue;
+        if (demand_->data()[2 * i + 1] < static_cast<int>(CueDemand::Tier::needed)) continue;
         needed_[static_cast<std::size_t>(index)] = 1;
         bytes += sounds[static_cast<std::size_t>(index)].durationMs * bytesPerMs_;
     }
