@@ -13,7 +13,6 @@ namespace beltsim::test {
 // the belt's key-under slot.
 class BeltScreenFixture : public AppFixture {
 protected:
-    static constexpr const char* menu = "areaMenuList/areaBuckle/";
     // Long enough for every slot, lid and button sequence to reach its rest,
     // short against a cue.
     static constexpr double settleAnimationsMs = 400;
@@ -28,20 +27,6 @@ protected:
         mark();
     }
 
-    // Opens the key menu, turns to the key's category page and taps its item.
-    void pickKey(const std::string& keyId) {
-        tap("displaySelectLumbrel/activeButton");
-        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
-            if (page.kind != KeyMenuClip::ItemKind::key) continue;
-            for (auto id : page.entries) {
-                if (id != keyId) continue;
-                tap(std::string(menu) + std::string(page.button));
-                tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
-                return;
-            }
-        }
-        FAIL() << keyId << " is on no key page";
-    }
 
     // The path of a part of the key in the belt's key-under slot.
     std::string keyPath(const std::string& part = "baseTembril") const {

@@ -43,19 +43,6 @@ protected:
         return c && c->tappable();
     }
 
-    // Picks a key in the key menu, on its category page.
-    void pickKey(const std::string& keyId) {
-        tap("displaySelectLumbrel/activeButton");
-        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
-            for (std::string_view id : page.entries) {
-                if (id != keyId || page.button.empty()) continue;
-                tap("areaMenuList/areaBuckle/" + std::string(page.button));
-                tap("areaMenuList/areaBuckle/" + KeyMenuClip::itemName(page.kind, 0, keyId));
-                return;
-            }
-        }
-        FAIL() << keyId << " is on no category page";
-    }
     void tapKey(const std::string& p = "baseTembril") {
         tap(keyPath(p));
         wait(settleAnimationsMs);

@@ -18,7 +18,6 @@ protected:
     // Long enough for every slot, lid, lever and trigger sequence to come to
     // rest, short against a cue.
     static constexpr double settleAnimationsMs = 600;
-    static constexpr const char* menu = "areaMenuList/areaBuckle/";
 
     // Switches to the belt by taps on the device menu's belt page.
     void switchTo(const std::string& beltId) {
@@ -27,20 +26,6 @@ protected:
         ASSERT_EQ(record().henshinBelt, beltId);
     }
 
-    // Opens the key menu from the belt's eject panel and taps the key's item.
-    void pickKey(const std::string& keyId) {
-        tap("displaySelectLumbrel/activeButton");
-        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
-            if (page.kind != KeyMenuClip::ItemKind::key) continue;
-            for (auto id : page.entries) {
-                if (id != keyId) continue;
-                tap(std::string(menu) + std::string(page.button));
-                tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
-                return;
-            }
-        }
-        FAIL() << keyId << " is on no key page";
-    }
 
     // The path of the part of the key in whichever of the slots shows it now.
     std::string keyPath(const std::string& part = "baseTembril") {

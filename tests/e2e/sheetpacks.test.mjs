@@ -9,7 +9,8 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { execFileSync, spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { lines, openPage, paths, screenshot, serverAndBrowser, tap, waitForApp } from './support.mjs';
+import { lines, openPage, paths, screenshot, openSheet, playTap, serverAndBrowser, tap, waitForApp } from './support.mjs';
+import { wav as squareWav, zip } from './packfiles.mjs';
 
 let server;
 let browser;
@@ -18,44 +19,6 @@ let work;
 serverAndBrowser((s, b) => { server = s; browser = b; });
 before(() => { work = mkdtempSync(path.join(tmpdir(), 'beltsim-sheet-')); });
 after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
-
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-const crc32 = (buf) => {
-  let c = 0xffffffff;
-  for (const x of buf) c = crcTable[(c ^ x) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-};
-
-// A zip of stored entries; `damage` flips a byte of an entry after its CRC-32 is taken.
-function zip(entries) {
-  const locals = [], centrals = [];
-  let offset = 0;
-  for (const e of entries) {
-    const name = Buffer.from(e.name), crc = crc32(e.data);
-    const data = Buffer.from(e.data);
-    if (e.damage) data[data.length >> 1] ^= 0x5a;
-    const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0); local.writeUInt16LE(20, 4); local.writeUInt32LE(crc, 14);
-    local.writeUInt32LE(data.length, 18); local.writeUInt32LE(data.length, 22); local.writeUInt16LE(name.length, 26);
-    const central = Buffer.alloc(46);
-    central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE((3 << 8) | 20, 4); central.writeUInt16LE(20, 6);
-    central.writeUInt32LE(crc, 16); central.writeUInt32LE(data.length, 20); central.writeUInt32LE(data.length, 24);
-    central.writeUInt16LE(name.length, 28); central.writeUInt32LE((0o100644 << 16) >>> 0, 38);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, name, data);
-    centrals.push(central, name);
-    offset += 30 + name.length + data.length;
-  }
-  const cd = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0); end.writeUInt16LE(entries.length, 8); end.writeUInt16LE(entries.length, 10);
-  end.writeUInt32LE(cd.length, 12); end.writeUInt32LE(offset, 16);
-  return Buffer.concat([...locals, cd, end]);
-}
 
 // A tone of `ms` at 44.1 kHz encoded by lame, which writes its delay and padding into the Info tag.
 function mp3(ms) {
@@ -71,22 +34,12 @@ const phone = async (width = 844, height = 390) => {
   await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
   return { page, errors, cdp };
 };
-const openSheet = async (page) => {
-  await page.click('#settingsButton');
-  await page.waitForSelector('#settingsSheet:not([hidden])');
-};
 const pickZip = async (page, file) => {
   await page.setInputFiles('#settingsSheet input[name=packZip]', file);
   await page.waitForFunction(() => /^(Checked|Nothing)/.test(document.querySelector('#settingsSheet .packStatus').textContent),
     null, { timeout: 20000 });
   return page.locator('#settingsSheet .report li').allTextContents();
 };
-const playTap = async (page) => {
-  await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
-  await tap(page, 'playButton');
-  await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
-};
-
 describe('the settings sheet on a phone', () => {
   it('dims the stage, and a tap beside it closes it and reaches nothing below', { timeout: 60000 }, async () => {
     const { page, errors } = await phone();
@@ -118,11 +71,7 @@ describe('the settings sheet on a phone', () => {
   it('shows what came of a chosen pack in one line at the top, the details folded, damaged entries refused', { timeout: 60000 }, async () => {
     const { page, errors } = await phone();
     await openSheet(page);
-    const wav = Buffer.alloc(44 + 1600);
-    wav.write('RIFF', 0); wav.writeUInt32LE(36 + 1600, 4); wav.write('WAVEfmt ', 8); wav.writeUInt32LE(16, 16);
-    wav.writeUInt16LE(1, 20); wav.writeUInt16LE(1, 22); wav.writeUInt32LE(8000, 24); wav.writeUInt32LE(16000, 28);
-    wav.writeUInt16LE(2, 32); wav.writeUInt16LE(16, 34); wav.write('data', 36); wav.writeUInt32LE(1600, 40);
-    for (let i = 0; i < 800; ++i) wav.writeInt16LE(i % 20 < 10 ? 12000 : -12000, 44 + i * 2);
+    const wav = squareWav(100, 0.4);
     const file = path.join(work, 'mixed.zip');
     writeFileSync(file, zip([
       { name: 'vantorDriverSound.wav', data: wav },

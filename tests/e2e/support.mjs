@@ -141,6 +141,19 @@ export async function waitForApp(page, predicate, arg, timeout = 15000) {
   await page.waitForFunction(predicate, arg, { timeout, polling: 50 });
 }
 
+// The play tap once the start screen's button is up; resolves on the main screen.
+export async function playTap(page) {
+  await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+  await tap(page, 'playButton');
+  await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+}
+
+// Opens the settings sheet with the gear.
+export async function openSheet(page) {
+  await page.click('#settingsButton');
+  await page.waitForSelector('#settingsSheet:not([hidden])');
+}
+
 // Runs tap/wait commands; a wait ends when the app's own clock reaches the
 // scenario time, so taps land at the same app times as in beltsim-trace.
 // afterTap(path) runs after each tap (screenshots). Returns the scenario's end time.

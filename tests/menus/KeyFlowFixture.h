@@ -10,7 +10,6 @@ namespace beltsim::test {
 // Drives the key menu, the key and the vantor belt by taps, as a person would.
 class KeyFlowFixture : public AppFixture {
 protected:
-    static constexpr const char* menu = "areaMenuList/areaBuckle/";
 
     // The main screen, once the belt's start cue has ended.
     void SetUp() override {
@@ -21,20 +20,6 @@ protected:
 
     void openKeyMenu() { tap("displaySelectLumbrel/activeButton"); }
 
-    // Opens the menu, turns to the key's category page and taps its item.
-    void pickKey(const std::string& keyId) {
-        openKeyMenu();
-        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
-            if (page.kind != KeyMenuClip::ItemKind::key) continue;
-            for (auto id : page.entries) {
-                if (id != keyId) continue;
-                tap(std::string(menu) + std::string(page.button));
-                tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
-                return;
-            }
-        }
-        FAIL() << keyId << " is on no key page";
-    }
 
     // The key clip a person can reach now: above the belt, or seated in it.
     std::string keyPath() {

@@ -1,5 +1,7 @@
 #include "support/AppFixture.h"
 
+#include "menus/KeyMenuClip.h"
+
 #include "belts/KeySlotClip.h"
 
 #include <sstream>
@@ -97,6 +99,19 @@ std::vector<std::string> AppFixture::playingCues() {
     std::vector<std::string> out;
     for (const SoundHandle& h : app().sound().playingHandles()) out.push_back(h.cueName());
     return out;
+}
+
+void AppFixture::pickFromOpenMenu(const std::string& keyId) {
+    for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
+        if (page.kind != KeyMenuClip::ItemKind::key) continue;
+        for (auto id : page.entries) {
+            if (id != keyId) continue;
+            tap(std::string(menu) + std::string(page.button));
+            tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
+            return;
+        }
+    }
+    FAIL() << keyId << " is on no key page";
 }
 
 void AppFixture::selectKeyForVantor(const std::string& keyId) {

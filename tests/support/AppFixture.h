@@ -60,6 +60,16 @@ protected:
     // Selects a key the way the key menu does for the vantor belt.
     void selectKeyForVantor(const std::string& keyId);
 
+    // The key menu's items lie under this path.
+    static constexpr const char* menu = "areaMenuList/areaBuckle/";
+    // Taps the key's item on its category page of the open key menu.
+    void pickFromOpenMenu(const std::string& keyId);
+    // Opens the key menu from the screen's key panel and picks the key, as a person does.
+    void pickKey(const std::string& keyId) {
+        tap("displaySelectLumbrel/activeButton");
+        pickFromOpenMenu(keyId);
+    }
+
     std::unique_ptr<HeadlessApp> headless_;
     std::size_t mark_ = 0;
     double t0_ = 0;

@@ -32,20 +32,6 @@ protected:
 
     KeyMenuPanelClip* panel() { return dynamic_cast<KeyMenuPanelClip*>(at("areaMenuList")); }
 
-    // Taps the key's item on its category page of the open key menu.
-    void pickFromOpenMenu(const std::string& keyId) {
-        ASSERT_EQ(at("areaMenuList")->currentLabel(), "active") << "the key menu is not open";
-        for (const KeyMenuClip::Page& page : KeyMenuClip::pages()) {
-            if (page.kind != KeyMenuClip::ItemKind::key) continue;
-            for (auto id : page.entries) {
-                if (id != keyId) continue;
-                tap(std::string(menu) + std::string(page.button));
-                tap(std::string(menu) + KeyMenuClip::itemName(page.kind, 0, id));
-                return;
-            }
-        }
-        FAIL() << keyId << " is on no key page";
-    }
 
     // The weapon's key control opens the menu; the pick goes into the weapon.
     void giveKey(const std::string& weaponPath, const std::string& keyId) {
