@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test of beltsim: the native suites (debug and under
-# AddressSanitizer+UBSan), the library generator's own tests, a slice of the
+# Runs every test of beltsim: the native suites (under
+# AddressSanitizer+UBSan, and optimised as released), the library generator's own tests, a slice of the
 # gesture fuzzer under the sanitizers, the browser tests and the determinism
 # check of the WebAssembly build under Node. Installs what it needs first.
 set -euo pipefail
@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 tools/setup.sh native web e2e
 
 jobs=$(nproc)
-for preset in debug asan; do
+# The sanitizer build is a debug build, so a plain debug run would repeat it;
+# the release build is what the browser tests and the runner use.
+for preset in asan release; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -22,7 +24,7 @@ done
 echo "== gesture fuzzer slice (asan)"
 build/asan/tools/fuzz/beltsim-fuzz --gestures "${BELTSIM_FUZZ_GESTURES:-400000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
 echo "== cue demand slice: every cue started was held decoded"
-build/debug/tools/fuzz/beltsim-fuzz --demand --gestures "${BELTSIM_DEMAND_GESTURES:-200000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
+build/release/tools/fuzz/beltsim-fuzz --demand --gestures "${BELTSIM_DEMAND_GESTURES:-200000}" --seed "${BELTSIM_FUZZ_SEED:-1224}"
 
 if [ -x tests/e2e/run.sh ]; then
   echo "== browser tests"
