@@ -3,178 +3,189 @@
 #include "core/SimulatorRoot.h"
 #include "core/SplashClip.h"
 
-#include <span>
-
 namespace beltsim {
 
 namespace {
 
-using Condition = bool (*)(const RiderMember&);
+// What a row asks of the state: every flag of need set, every flag of
+// needNot clear. The flags are read once from the record.
+enum Flag : unsigned {
+    keyChosen = 1,
+    lidOpen = 2,
+    seated = 4,
+    keyIn = 8,
+    transformed = 16,
+    armed = 32,
+    authorised = 64,
+    metalHalfIn = 128,  // a metal key half in: only its metal button completes the insertion
+    keyPage = 256,      // the key menu's page offers keys (not authorise keys or cards)
+};
 
 // Where a row's path starts: the root, the belt's holder on the root, the
 // clip that takes the belt's key taps (inside the holder on the riser belts),
 // or the first key of the key menu's open page.
-enum class Base { root, holder, belt, menuKey };
+enum class Base : unsigned char { root, holder, belt, menuKey };
+// A part of the key in one of the belt's slots, or no slot.
+enum class Slot : unsigned char { none, over, under };
 
 struct HintRow {
-    Condition when;
+    unsigned short need;
+    unsigned short needNot;
     Base base;
-    std::string_view path;
+    Slot slot;
+    const char* part;  // a path from the base (and slot), "" for the base itself
 };
 
-// Menu pages that offer no keys (authorise keys, cards).
-constexpr std::string_view pagesWithoutKeys[] = {"quelm", "olvatcard"};
+// The key's clip in each slot, by Slot.
+constexpr const char* slotPaths[] = {"", "areaKeyOver/areaTembrilkey/ridecard", "areaKeyUnder/areaTembrilkey/ridecard"};
 
-bool always(const RiderMember&) { return true; }
-bool noKey(const RiderMember& m) { return m.itemSelect.name.empty(); }
-bool noKeyOnKeyPage(const RiderMember& m) {
-    if (!noKey(m)) return false;
-    for (std::string_view page : pagesWithoutKeys)
-        if (m.selectMenu == page) return false;
-    return true;
-}
-bool lidClosed(const RiderMember& m) { return !m.itemSelect.ready; }
-bool notSeated(const RiderMember& m) { return !m.isReadyHenshin; }
-bool notIn(const RiderMember& m) { return !m.itemSelect.indriver; }
-bool seatedNotIn(const RiderMember& m) { return m.isReadyHenshin && !m.itemSelect.indriver; }
-bool lidOpenNotSeated(const RiderMember& m) { return m.itemSelect.ready && !m.isReadyHenshin; }
-// A metal key half in: only its metal button completes the insertion.
-bool metalWaiting(const RiderMember& m) { return m.metalIndriver && !m.itemSelect.indriver && !m.isHenshin; }
-// An add-on unit authorises once the lid is open.
-bool unitToAuthorise(const RiderMember& m) { return m.itemSelect.ready && !m.isAuthorize; }
-bool authorisedLidClosed(const RiderMember& m) { return m.isAuthorize && !m.itemSelect.ready; }
-bool inNotTransformed(const RiderMember& m) { return m.itemSelect.indriver && !m.isHenshin; }
-bool transformedIn(const RiderMember& m) { return m.isHenshin && m.itemSelect.indriver; }
-bool transformedNotArmed(const RiderMember& m) { return transformedIn(m) && !m.isFinish; }
-bool armed(const RiderMember& m) { return transformedIn(m) && m.isFinish; }
-bool inDriver(const RiderMember& m) { return m.itemSelect.indriver; }
+constexpr Base root = Base::root, holder = Base::holder, belt = Base::belt;
+constexpr Slot none = Slot::none, over = Slot::over, under = Slot::under;
 
+// clang-format off
 // Open panels and menus come first, on every belt: close what covers the
 // belt, or pick a key when there is none.
-// clang-format off
 constexpr HintRow sharedRows[] = {
-    {always,         Base::root,    "areaNoti/buttonClose"},
-    {always,         Base::root,    "areaMenuOther/buttonClose"},
-    {always,         Base::root,    "areaMenuOther/buttonDriverClose"},
-    {always,         Base::root,    "areaMenuOther/buttonWeaponClose"},
-    {noKeyOnKeyPage, Base::menuKey, ""},
-    {always,         Base::root,    "areaMenuList/closeAreaBuckle"},
-    {noKey,          Base::root,    "displaySelectLumbrel/activeButton"},
+    {0,       0,         root,          none, "areaNoti/buttonClose"},
+    {0,       0,         root,          none, "areaMenuOther/buttonClose"},
+    {0,       0,         root,          none, "areaMenuOther/buttonDriverClose"},
+    {0,       0,         root,          none, "areaMenuOther/buttonWeaponClose"},
+    {keyPage, keyChosen, Base::menuKey, none, ""},
+    {0,       0,         root,          none, "areaMenuList/closeAreaBuckle"},
+    {0,       keyChosen, root,          none, "displaySelectLumbrel/activeButton"},
 };
 
-// The main belt: scan, lid, ready, press, then a finish by the key.
+// The main belt: scan, lid, ready, press, then a finish by the key. An
+// add-on unit authorises once the lid is open.
 constexpr HintRow vantorRows[] = {
-    {metalWaiting,        Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/metalButton"},
-    {unitToAuthorise,     Base::belt, "areaUnit/unitDriver/baseUnit/activeButton"},
-    {unitToAuthorise,     Base::belt, "areaUnit/unitDriver/authoriser/activeButtonOver"},
-    {authorisedLidClosed, Base::belt, "areaKeyOver/areaTembrilkey/ridecard/areaLid"},
-    {notIn,               Base::belt, "areaKeyOver/areaTembrilkey/ridecard/baseTembril"},
-    {notIn,               Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
-    {transformedIn,       Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
+    {metalHalfIn,         0,          belt, under, "metalButton"},
+    {lidOpen,             authorised, belt, none,  "areaUnit/unitDriver/baseUnit/activeButton"},
+    {lidOpen,             authorised, belt, none,  "areaUnit/unitDriver/authoriser/activeButtonOver"},
+    {authorised,          lidOpen,    belt, over,  "areaLid"},
+    {0,                   keyIn,      belt, over,  "baseTembril"},
+    {0,                   keyIn,      belt, under, "baseTembril"},
+    {transformed | keyIn, 0,          belt, under, "baseTembril"},
 };
 
 // One slot: lid, ready, press, then a finish by the key.
 constexpr HintRow slotRows[] = {
-    {metalWaiting,  Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/metalButton"},
-    {lidClosed,     Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/areaLid"},
-    {notIn,         Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
-    {transformedIn, Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
+    {metalHalfIn,         0,       belt, under, "metalButton"},
+    {0,                   lidOpen, belt, under, "areaLid"},
+    {0,                   keyIn,   belt, under, "baseTembril"},
+    {transformed | keyIn, 0,       belt, under, "baseTembril"},
 };
 
 // As one slot, with the scan offered between the lid and the ready step.
 constexpr HintRow quelmRows[] = {
-    {metalWaiting,     Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/metalButton"},
-    {lidClosed,        Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/areaLid"},
-    {lidOpenNotSeated, Base::belt, "scanButton"},
-    {notIn,            Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
-    {transformedIn,    Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
+    {metalHalfIn,         0,       belt, under, "metalButton"},
+    {0,                   lidOpen, belt, under, "areaLid"},
+    {lidOpen,             seated,  belt, none,  "scanButton"},
+    {0,                   keyIn,   belt, under, "baseTembril"},
+    {transformed | keyIn, 0,       belt, under, "baseTembril"},
 };
 
 // The riser belts: lid and seat in the over-slot, insert below, the trigger
 // transforms; the key's top button arms and the trigger finishes.
 constexpr HintRow riserRows[] = {
-    {lidClosed,           Base::holder, "areaKeyOver/areaTembrilkey/ridecard/areaLid"},
-    {notSeated,           Base::holder, "areaKeyOver/areaTembrilkey/ridecard/baseTembril"},
-    {seatedNotIn,         Base::belt,   "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
-    {inNotTransformed,    Base::belt,   "activeButtonOver"},
-    {transformedNotArmed, Base::belt,   "areaKeyUnder/areaTembrilkey/ridecard/activeButtonOver"},
-    {armed,               Base::belt,   "activeButtonOver"},
+    {0,                           lidOpen,     holder, over,  "areaLid"},
+    {0,                           seated,      holder, over,  "baseTembril"},
+    {seated,                      keyIn,       belt,   under, "baseTembril"},
+    {keyIn,                       transformed, belt,   none,  "activeButtonOver"},
+    {transformed | keyIn,         armed,       belt,   under, "activeButtonOver"},
+    {transformed | keyIn | armed, 0,           belt,   none,  "activeButtonOver"},
 };
 
 // The lever belts: two pushes seat and insert the key; the lever then
 // transforms, arms and finishes in turn.
 constexpr HintRow leverRows[] = {
-    {notIn,    Base::belt, "areaKeyUnder/areaTembrilkey/ridecard/baseTembril"},
-    {inDriver, Base::belt, "leverButton"},
+    {0,     keyIn, belt, under, "baseTembril"},
+    {keyIn, 0,     belt, none,  "leverButton"},
 };
 // clang-format on
 
 struct BeltHints {
-    std::string_view beltId;
-    std::string_view holder;
-    std::string_view belt;
-    std::span<const HintRow> rows;
+    const char* beltId;
+    const HintRow* rows;
+    unsigned count;
 };
+
+template <std::size_t N>
+constexpr BeltHints rowsOf(const char* beltId, const HintRow (&rows)[N]) {
+    return {beltId, rows, N};
+}
 
 constexpr BeltHints beltHints[] = {
-    {"vantor", "areaVantorDriver", "areaVantorDriver", vantorRows},
-    {"mirel", "areaMirelDriver", "areaMirelDriver", slotRows},
-    {"quelm", "areaQuelmDriver", "areaQuelmDriver", quelmRows},
-    {"olvatdriver", "areaOlvatDriver", "areaOlvatDriver", slotRows},
-    {"brennock", "areaBrennockDriver", "areaBrennockDriver/brennock", riserRows},
-    {"calvenor", "areaCalvenorDriver", "areaCalvenorDriver/yorvane", riserRows},
-    {"yorvaneShot", "areaYorvaneShotDriver", "areaYorvaneShotDriver/yorvane", riserRows},
-    {"yorvaneSlash", "areaYorvaneSlashDriver", "areaYorvaneSlashDriver/yorvane", riserRows},
-    {"dunmarr", "areaDunmarrDriver", "areaDunmarrDriver", leverRows},
-    {"essavel", "areaEssavelDriver", "areaEssavelDriver", leverRows},
+    rowsOf("vantor", vantorRows),      rowsOf("mirel", slotRows),         rowsOf("quelm", quelmRows),
+    rowsOf("olvatdriver", slotRows),   rowsOf("brennock", riserRows),     rowsOf("calvenor", riserRows),
+    rowsOf("yorvaneShot", riserRows),  rowsOf("yorvaneSlash", riserRows), rowsOf("dunmarr", leverRows),
+    rowsOf("essavel", leverRows),
 };
 
-constexpr std::string_view menuPage = "areaMenuList/areaBuckle";
-constexpr std::string_view menuItemPrefix = "menuItem";
+constexpr const char* menuPage = "areaMenuList/areaBuckle";
+
+// The clip at a path of instance names below from, or nullptr.
+const Clip* walk(const Clip* from, std::string_view path) {
+    while (from && !path.empty()) {
+        std::size_t slash = path.find('/');
+        from = from->findChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return from;
+}
+
+unsigned flagsOf(const RiderMember& m) {
+    const ItemSelect& key = m.itemSelect;
+    unsigned f = 0;
+    if (!key.name.empty()) f |= keyChosen;
+    if (key.ready) f |= lidOpen;
+    if (m.isReadyHenshin) f |= seated;
+    if (key.indriver) f |= keyIn;
+    if (m.isHenshin) f |= transformed;
+    if (m.isFinish) f |= armed;
+    if (m.isAuthorize) f |= authorised;
+    if (m.metalIndriver && !key.indriver && !m.isHenshin) f |= metalHalfIn;
+    if (m.selectMenu != "quelm" && m.selectMenu != "olvatcard") f |= keyPage;
+    return f;
+}
 
 }  // namespace
 
 std::string HintFinder::next() const {
-    const App& app = root_.app();
     // The start screen: the play button once its intro has played.
     if (root_.currentFrame() == 1) {
         auto* splash = dynamic_cast<const SplashClip*>(root_.findChild("playButton"));
         return splash && splash->isReady && splash->tappable() ? "playButton" : "";
     }
     const RiderMember& m = root_.riderMember;
-    const BeltHints* belt = nullptr;
-    for (const BeltHints& b : beltHints)
-        if (b.beltId == m.henshinBelt) belt = &b;
+    const unsigned flags = flagsOf(m);
+    // The belt clip, and the child of the root that holds it.
+    const Clip* beltClip = root_.beltClipFor(m.henshinBelt);
+    const Clip* holderClip = beltClip;
+    while (holderClip && holderClip->parent() != &root_) holderClip = holderClip->parent();
 
-    auto tappableAt = [&](const std::string& path) {
-        const Clip* clip = app.findPath(path);
-        return clip && clip->tappable();
-    };
-    auto pathOf = [&](const HintRow& row) -> std::string {
-        switch (row.base) {
-            case Base::root: return std::string(row.path);
-            case Base::holder: return belt ? std::string(belt->holder) + "/" + std::string(row.path) : "";
-            case Base::belt: return belt ? std::string(belt->belt) + "/" + std::string(row.path) : "";
-            case Base::menuKey: break;
+    auto target = [&](const HintRow& row) -> const Clip* {
+        if (row.base == Base::menuKey) {
+            if (const Clip* page = walk(&root_, menuPage))
+                for (const auto& item : page->children())
+                    if (item->name().starts_with("menuItem") && item->tappable()) return item.get();
+            return nullptr;
         }
-        const Clip* page = app.findPath(menuPage);
-        if (!page) return "";
-        for (const auto& item : page->children())
-            if (item->name().starts_with(menuItemPrefix) && item->tappable())
-                return std::string(menuPage) + "/" + item->name();
-        return "";
+        const Clip* base = row.base == Base::root ? &root_ : row.base == Base::holder ? holderClip : beltClip;
+        return walk(walk(base, slotPaths[static_cast<int>(row.slot)]), row.part);
     };
-    auto firstOf = [&](std::span<const HintRow> rows) -> std::string {
-        for (const HintRow& row : rows) {
-            if (!row.when(m)) continue;
-            std::string path = pathOf(row);
-            if (!path.empty() && tappableAt(path)) return path;
+    auto firstOf = [&](const HintRow* rows, unsigned count) -> const Clip* {
+        for (unsigned i = 0; i < count; ++i) {
+            const HintRow& row = rows[i];
+            if ((flags & row.need) != row.need || (flags & row.needNot) != 0) continue;
+            const Clip* clip = target(row);
+            if (clip && clip->tappable()) return clip;
         }
-        return "";
+        return nullptr;
     };
-    std::string hint = firstOf(sharedRows);
-    if (hint.empty() && belt) hint = firstOf(belt->rows);
-    return hint;
+    const Clip* hint = firstOf(sharedRows, std::size(sharedRows));
+    for (const BeltHints& b : beltHints)
+        if (!hint && b.beltId == m.henshinBelt) hint = firstOf(b.rows, b.count);
+    return hint ? App::pathOf(*hint) : "";
 }
 
 }  // namespace beltsim
