@@ -214,5 +214,14 @@ export function installHints({ settings, stage, hint, clip, libraryUrl }) {
   settings.onChange(update);
   document.addEventListener('visibilitychange', update);
   update();
-  return { tapped() { lastTap = performance.now(); update(); }, update };
+  // A tap puts the ring away at once; the rest waits, so the tap's cue goes first.
+  return {
+    tapped() {
+      lastTap = performance.now();
+      ring.hidden = true;
+      clearTimeout(timer);
+      timer = setTimeout(update, 50);
+    },
+    update,
+  };
 }

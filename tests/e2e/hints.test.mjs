@@ -121,7 +121,7 @@ describe('hints', () => {
       assert.ok(inside, 'the text overflows the panel');
       await screenshot(page, `hints-help-${belt}`);
       await tap(page, 'areaNoti/buttonClose');
-      assert.equal(await page.evaluate(() => document.getElementById('helpText').hidden), true);
+      await page.waitForFunction(() => document.getElementById('helpText').hidden, null, { timeout: 2000 });
       return text;
     };
     const vantor = await helpFor('vantor');
