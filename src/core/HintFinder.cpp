@@ -3,6 +3,9 @@
 #include "core/SimulatorRoot.h"
 #include "core/SplashClip.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace beltsim {
 
 namespace {
