@@ -127,15 +127,14 @@ def notices(lib):
     s = lib.symbol("NetworkNotice", frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
     s.roundrect(340, 6, 600, 48, fill=ALERT, stroke="#ffffff", sw=2, radius=10, frm=2, to=2, hit=False)
     s.text(340, 6, 600, 48, "No network connection", size=26, fill="#ffffff", frm=2, to=2)
+    # The "?" panel: the page writes the help text of the belt on screen into
+    # the space under the title (the library's "help" texts). Its CLOSE
+    # takes taps over a full touch target.
     s = lib.symbol("NoticePanel", frames=2, cls="NoticePanelClip", labels={"none": 1, "active": 2}, stops=[1, 2])
-    s.roundrect(-340, 0, 680, 300, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
+    s.roundrect(-340, 0, 680, 372, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
     s.text(-340, 14, 680, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
-    lines = ["KEY opens the key menu: pick a key.", "Tap the key: scan, lid, ready, press in.",
-             "Tap it again for a finish; IMPACT picks a level.", "BELTS switches the belt; UNIT adds a unit."]
-    for i, line in enumerate(lines):
-        s.text(-320, 68 + i * 40, 640, 36, line, size=READABLE, fill=TEXT, frm=2, to=2)
-    button(lib, "NoticeCloseButton", "CLOSE", 180, 60, "#b8343c")
-    s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=256)
+    button(lib, "NoticeCloseButton", "CLOSE", 200, 72, "#b8343c", touch=True)
+    s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=316)
 
 
 def screen_buttons(lib):

@@ -7,7 +7,7 @@ import { AudioEngine } from './audio.js';
 import { Banner } from './ads.js';
 import { IdleBeat, pageHost } from './beat.js';
 import { Probe } from './net.js';
-import { installSettings } from './settings.js';
+import { installHints, installSettings } from './settings.js';
 import { textFont } from './painter.js';
 import { Stage } from './stage.js';
 import { Trace } from './trace.js';
@@ -353,6 +353,7 @@ async function boot() {
       requestFrame();
       if (before === 1 && mod._beltsim_rootFrame() !== 1) wantFullscreen = playTapped = true;
       ui.tapped();
+      hints.tapped();
     }
     audio.unlock();
   }, { passive: false });
@@ -435,6 +436,15 @@ async function boot() {
     setCaptions,
   });
   captionsToggle.addEventListener('click', () => ui.settings.set('captions', !trace.captionsOn));
+  // The hinted part's path and the stage rectangle to ring round it.
+  const hintOut = mod._malloc(32);
+  const hint = () => {
+    const path = mod.UTF8ToString(mod._beltsim_hint(hintOut));
+    const [x, y, w, h] = mod.HEAPF64.subarray(hintOut >> 3, (hintOut >> 3) + 4);
+    return { path, x, y, w, h };
+  };
+  const hints = installHints({ settings: ui.settings, stage, hint, clip: clipState, libraryUrl });
+  window.addEventListener('resize', () => hints.update());
   if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
   // Each frame does only what changed: the display list is built only after
@@ -506,6 +516,8 @@ async function boot() {
       }));
     },
     clip: (path) => clipState(path),
+    // The part the next-step ring would show now, "" for none.
+    hint: () => hint().path,
     // The centre of the clip at path in page coordinates, or null when it is not visible.
     locate: (path) => {
       const out = mod._malloc(16);

@@ -1,4 +1,4 @@
-// The settings sheet behind the gear: volumes, captions, reduced motion,
+// The settings sheet behind the gear: volumes, captions, reduced motion, hints,
 // stop-all, the sound pack and the child lock; plus what the phone needs
 // from the page around the app: stop-all when the audio is interrupted, the
 // mute hint, haptic ticks. Settings live in localStorage. The sound pack
@@ -29,6 +29,7 @@ export class Settings {
       childLock: s.childLock === true,
       pack: typeof s.pack === 'string' ? s.pack : '',
       muteHintShown: s.muteHintShown === true,
+      hints: s.hints !== false,  // the next-step ring, on until turned off
     };
     this.explicit = new Set(Object.keys(s));
     this.listeners = [];
@@ -166,5 +167,61 @@ export function installSettings(app) {
     },
     tapped: haptic,
     openSheet: open,
+  };
+}
+
+// The next step and the help of the belt on screen, drawn by the page over
+// the stage; neither takes taps. After 3 s without a tap a ring pulses round
+// the part the app's hint names (still with reduced motion); while the "?"
+// panel is open, the library's help text of the belt on screen fills it.
+// app: { settings, stage, hint() -> { path, x, y, w, h }, clip(path), libraryUrl }.
+export function installHints({ settings, stage, hint, clip, libraryUrl }) {
+  const ring = node('div', { id: 'hintRing', hidden: true });
+  const help = node('div', { id: 'helpText', hidden: true });
+  document.body.append(ring, help);
+  let lastTap = performance.now(), timer = 0, texts = null, loading = null;
+  // A clip's stage bounds on the page, grown by pad stage px.
+  const place = (e, b, pad) => {
+    const p = stage.toPage(b.x - pad, b.y - pad), k = stage.scale;
+    Object.assign(e.style, { left: `${p.x}px`, top: `${p.y}px`, width: `${(b.w + 2 * pad) * k}px`,
+      height: `${(b.h + 2 * pad) * k}px`, fontSize: `${22 * k}px` });
+  };
+  const update = () => {
+    clearTimeout(timer);
+    // The texts come with the drawing's manifest, read when the panel first opens.
+    const panel = clip('areaNoti');
+    const open = panel && panel.shown && panel.label === 'active';
+    if (open && !loading) loading = fetch(new URL('manifest.json', libraryUrl)).then((r) => r.json())
+      .then((m) => { texts = m.help || {}; update(); }, () => { loading = null; });
+    // The root's frame label is the id of the belt on screen.
+    const text = open && texts && texts[clip('.').label];
+    help.hidden = !text;
+    if (text) {
+      place(help, { x: panel.x + 24, y: panel.y + 64, w: panel.w - 48, h: 200 }, 0);
+      help.textContent = text;
+    }
+    const idle = performance.now() - lastTap;
+    const h = idle >= 3000 && settings.get('hints') && hint();
+    ring.hidden = !(h && h.path && h.w > 0);
+    if (!ring.hidden) {
+      place(ring, h, 8);
+      ring.dataset.path = h.path;
+      ring.classList.toggle('still', settings.get('reducedMotion'));
+    }
+    // While idle the hint follows chains that end and parts that appear.
+    if (!document.hidden) timer = setTimeout(update, idle < 3000 ? 3000 - idle : 1000);
+  };
+  settings.onChange(update);
+  document.addEventListener('visibilitychange', update);
+  update();
+  // A tap puts the ring away at once; the rest waits, so the tap's cue goes first.
+  return {
+    tapped() {
+      lastTap = performance.now();
+      ring.hidden = true;
+      clearTimeout(timer);
+      timer = setTimeout(update, 50);
+    },
+    update,
   };
 }

@@ -31,6 +31,7 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
   const loops = range('loops', 'Standby loops');
   const captions = check('captions', 'Captions');
   const motion = check('reducedMotion', 'Reduced motion');
+  const hintsRow = check('hints', 'Hints');
   const lock = check('childLock', 'Child lock (hold 2 s to open menus)');
   const stop = node('button', { type: 'button', name: 'stopAll', textContent: 'Stop all sounds' });
   stop.addEventListener('click', () => stopAll());
@@ -129,6 +130,7 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
     loops.input.value = Math.round(settings.get('loops') * 100);
     captions.input.checked = settings.get('captions');
     motion.input.checked = settings.get('reducedMotion');
+    hintsRow.input.checked = settings.get('hints');
     lock.input.checked = settings.get('childLock');
     packName.textContent = settings.get('pack') ? `Sound pack: ${settings.get('pack')}` : 'Sound pack: none (default sounds)';
     remove.hidden = !settings.get('pack');
@@ -138,7 +140,7 @@ export function buildSheet({ settings, audio, stopAll, loadPacks }) {
   el.append(
     node('div', { className: 'head' }, node('strong', { textContent: 'Settings' }), close),
     node('div', { className: 'packResult' }, status, summary, use, details),
-    master.row, loops.row, captions.row, motion.row, lock.row, stop,
+    master.row, loops.row, captions.row, motion.row, hintsRow.row, lock.row, stop,
     node('div', { className: 'pack' }, packName, node('div', { className: 'buttons' }, pickZip, pickDir, remove),
       drop, note, zipInput, dirInput),
   );

@@ -473,3 +473,20 @@ def check_text_sizes(symbols, root, swaps, smallest=READABLE, pictures=PICTURES)
                 problems.append(f"{name}: text \"{sh['text']}\" is {size:.3g} px high on the stage, under "
                                 f"{smallest} (shown at scale {scale[name]:.3g} by {via[name]})")
     return problems
+
+
+def check_help(help_texts, symbols, max_words, root="SimulatorRoot"):
+    """The "?" panel's texts: one for each belt (each label of the root past
+    the start screen), none for a belt the root lacks, each of at most
+    max_words words. No texts at all is not a fault: the panel is then empty."""
+    if not help_texts:
+        return []
+    labels = next((s.get("labels", {}) for s in symbols if s["name"] == root), {})
+    belts = {label for label, frame in labels.items() if frame >= 2}
+    problems = [f"help: no text for the belt {b}" for b in sorted(belts - help_texts.keys())]
+    problems += [f"help: {b} is not a belt of the root" for b in sorted(help_texts.keys() - belts)]
+    for belt, text in sorted(help_texts.items()):
+        words = len(str(text).split())
+        if not words or words > max_words:
+            problems.append(f"help: the text for {belt} has {words} words, not 1 to {max_words}")
+    return problems

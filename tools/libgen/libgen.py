@@ -128,7 +128,8 @@ def core_manifest(manifest):
         if polygons:
             out["polygons"] = polygons
         symbols.append(out)
-    return {**manifest, "symbols": symbols}
+    # The help texts are the page's to show; the program never reads them.
+    return {**{k: v for k, v in manifest.items() if k != "help"}, "symbols": symbols}
 
 
 def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
@@ -150,11 +151,15 @@ def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):
     else:
         problems.append("the asset sources have no keydata module")
     problems += check.check_sounds(entries, cues, lambda f: os.path.exists(os.path.join(out_dir, f)))
+    help_texts = modules["help"].HELP if "help" in modules else {}
+    problems += check.check_help(help_texts, symbols, modules["help"].HELP_WORDS if help_texts else 0)
     if problems:
         raise GenError("the library does not match the layout:\n  " + "\n  ".join(problems))
 
     manifest = {"format": 1, "frameRate": FRAME_RATE, "stage": STAGE, "root": "SimulatorRoot",
                 "symbols": symbols, "sounds": entries}
+    if help_texts:
+        manifest["help"] = help_texts
     write_json(os.path.join(out_dir, "settings.json"), settings, indent=2)
     write_json(os.path.join(out_dir, "core.json"), core_manifest(manifest))
     write_json(os.path.join(out_dir, "manifest.json"), manifest)   # last: readers see a complete library

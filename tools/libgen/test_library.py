@@ -154,6 +154,36 @@ class TextSizeTest(unittest.TestCase):
                     self.assertIn(e, p)
 
 
+class HelpTextTest(unittest.TestCase):
+    """The "?" panel's texts: one per belt of the root, each short enough."""
+
+    @classmethod
+    def setUpClass(cls):
+        lib, modules = libgen.load_assets(ASSETS)
+        cls.symbols = lib.to_json()
+        cls.help = modules["help"]
+
+    def problems(self, texts):
+        return check.check_help(texts, self.symbols, self.help.HELP_WORDS)
+
+    def test_sources_have_a_text_for_every_belt(self):
+        self.assertEqual(self.problems(self.help.HELP), [])
+
+    def test_faults_are_reported(self):
+        long_text = " ".join(["tap"] * (self.help.HELP_WORDS + 1))
+        cases = [
+            (lambda t: t.pop("dunmarr"), "no text for the belt dunmarr"),
+            (lambda t: t.update(quelm=long_text), f"quelm has {self.help.HELP_WORDS + 1} words"),
+            (lambda t: t.update(mirel="  "), "mirel has 0 words"),
+            (lambda t: t.update(vantorred="Tap."), "vantorred is not a belt of the root"),
+        ]
+        for change, expected in cases:
+            texts = dict(self.help.HELP)
+            change(texts)
+            with self.subTest(expected=expected):
+                self.assertTrue(any(expected in p for p in self.problems(texts)), self.problems(texts))
+
+
 @unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "lame", "sox")), "espeak-ng, lame and sox are needed")
 class GenerateTest(unittest.TestCase):
     def setUp(self):
@@ -186,6 +216,10 @@ class GenerateTest(unittest.TestCase):
                          ["ludrinActiveSoundClass", "vantorDriverAuthoriserLoopSoundClass"])
         self.assertEqual(sorted(os.listdir(self.out)), [".sounds-state.json", "core.json", "manifest.json",
                                                        "settings.json", "sounds"])
+        # The help texts go to the page's manifest, not to the program's core.
+        with open(os.path.join(self.out, "core.json")) as f:
+            self.assertNotIn("help", json.load(f))
+        self.assertIn("Tap TRIGGER", manifest["help"]["brennock"])
 
     def test_a_layout_fault_fails_and_keeps_the_old_manifest(self):
         self.assertEqual(self.run_main()[0], 0)

@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include "core/HintFinder.h"
 #include "core/SimulatorRoot.h"
 #include "platform/Behaviours.h"
 
@@ -155,6 +156,15 @@ bool ScenarioRunner::runLine(const std::string& rawLine, std::string& error) {
             return false;
         }
         print("state " + app.rootAs<SimulatorRoot>()->stateLine());
+        return true;
+    }
+    if (cmd == "hint") {
+        if (w.size() != 1) {
+            error = "hint takes no argument";
+            return false;
+        }
+        std::string path = HintFinder(*app.rootAs<SimulatorRoot>()).next();
+        print("hint " + (path.empty() ? std::string("none") : path));
         return true;
     }
     error = "unknown command " + cmd;

@@ -11,7 +11,7 @@ namespace beltsim {
 
 // Runs scenario lines against a headless app and prints its timeline:
 //   tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N |
-//   state | show PATH      ('#' starts a comment)
+//   state | show PATH | hint      ('#' starts a comment)
 class ScenarioRunner {
 public:
     ScenarioRunner(std::unique_ptr<Library> library, const HeadlessOptions& options, std::ostream& out);

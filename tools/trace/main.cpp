@@ -17,7 +17,7 @@ namespace {
 constexpr const char* usage =
     "usage: beltsim-trace [--library DIR] [--pack DIR] [--uniform-duration MS] [--seed N] [--frames] [--ads-fail] [SCENARIO]\n"
     "Runs the app from virtual time 0 and reads scenario commands from SCENARIO or standard input:\n"
-    "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH\n"
+    "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH | hint\n"
     "--pack DIR plays a sound pack's files (named by cue) over the library's; its report goes to standard error.\n";
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The web program's entry points: the C API the page calls (web/host.js).
 // Times are ms since start-up on the page clock; audio times are seconds on
 // the audio clock.
+#include "core/HintFinder.h"
 #include "core/SimulatorRoot.h"
 #include "core/WarmUpRound.h"
 #include "platform/web/WebBackend.h"
@@ -229,6 +230,26 @@ EMSCRIPTEN_KEEPALIVE int beltsim_reaches(const char* path, double x, double y) {
     for (beltsim::Clip* hit = app->hitTest(beltsim::Point{x, y}); hit; hit = hit->parent())
         if (hit == c) return 1;
     return 0;
+}
+
+// The path of the part a new player should tap next, "" for none, and the
+// stage rectangle to ring (x, y, w, h into out): the part's bounds, or for a
+// part that fills most of the stage (the start screen's splash) its topmost
+// child's.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_hint(double* out) {
+    static std::string path;
+    beltsim::App* app = web().app();
+    const auto* root = app ? app->rootAs<beltsim::SimulatorRoot>() : nullptr;
+    path = root ? beltsim::HintFinder(*root).next() : "";
+    const beltsim::Clip* c = path.empty() ? nullptr : app->findPath(path);
+    beltsim::Rect r = c ? c->stageBounds() : beltsim::Rect{};
+    const double half = app ? app->library().stageWidth() * app->library().stageHeight() / 2 : 0;
+    while (c && r.w * r.h > half && c->numChildren()) {
+        c = c->childAt(c->numChildren() - 1);
+        r = c->stageBounds();
+    }
+    out[0] = r.x, out[1] = r.y, out[2] = r.w, out[3] = r.h;
+    return path.c_str();
 }
 
 // Names the code asked for that the library lacks, one a line.
