@@ -5,9 +5,9 @@
 //
 // Every wait has a deadline: the first byte of a request (idle keep-alive),
 // the rest of its header, its body and the writing of its answer. The header
-// is capped in bytes and in fields while it is read, and a body is read only
-// where one is wanted, at most 64 KB of it; any other body is left unread and
-// the connection closes after the answer.
+// is capped in bytes and in fields while it is read. Only a POST's body is
+// read (the probe control's), at most 64 KB of it in any transfer coding; any
+// other body is left unread and the connection closes after the answer.
 #pragma once
 
 #include "Router.h"

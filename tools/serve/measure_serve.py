@@ -119,14 +119,26 @@ def slow_clients(binary, count, source, line_every, lasting, other="127.0.0.1", 
     if t:
         t.start()
     time.sleep(0.5)
-    took, data = srv.answer(GET, source=other, timeout=30)
+    waits, answered = [], 0
+    for _ in range(5):
+        took, data = srv.answer(GET, source=other, timeout=30)
+        waits.append(took)
+        answered += data.startswith(b"HTTP/1.1 200")
+        if took > 5:
+            break
     if t:
         t.join()
+    turned_away = 0
     for s in socks:
+        s.setblocking(False)
+        try:
+            turned_away += s.recv(100).startswith(b"HTTP/1.1 503")
+        except OSError:
+            pass
         s.close()
-    ok = data.startswith(b"HTTP/1.1 200")
     srv.stop()
-    return f"other client answered {'200' if ok else 'NOT'} after {took * 1000:.0f} ms ({failed} of {count} did not connect)"
+    return (f"other client answered 200 {answered} of {len(waits)} times, slowest after {max(waits) * 1000:.0f} ms "
+            f"({failed} of {count} did not connect, {turned_away} turned away with 503)")
 
 
 def slow_headers(binary):
@@ -141,22 +153,26 @@ def one_address(binary):
     return slow_clients(binary, 500, "127.0.0.1", 2, 4, other="127.0.0.2")
 
 
-def chunked_body(binary, total=300 << 20):
+def chunked_body(binary, total=300 << 20, method=b"PUT"):
     srv = Server(binary)
     before = srv.memory_kb("VmRSS")
     s = srv.connect()
-    s.sendall(b"PUT /index.html HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n")
+    s.sendall(method + b" /index.html HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n")
     chunk = b"100000\r\n" + b"z" * 0x100000 + b"\r\n"
     sent = 0
+    status = "closed"
     try:
         while sent < total:
             s.sendall(chunk)
             sent += 0x100000
         s.sendall(b"0\r\n\r\n")
-        s.settimeout(30)
-        status = s.recv(100).split(b"\r\n", 1)[0].decode()
     except OSError:
-        status = "closed"
+        pass
+    try:
+        s.settimeout(30)
+        status = s.recv(100).split(b"\r\n", 1)[0].decode() or "closed"
+    except OSError:
+        pass
     s.close()
     time.sleep(0.2)
     peak = srv.memory_kb("VmHWM")
@@ -238,6 +254,7 @@ CASES = {
     "idle-sockets": idle_sockets,
     "one-address": one_address,
     "chunked-body": chunked_body,
+    "chunked-post": lambda binary: chunked_body(binary, method=b"POST"),
     "many-headers": many_headers,
     "pipelined": pipelined,
     "new-connections": new_connections,

@@ -389,19 +389,20 @@ class LargeRequests(unittest.TestCase):
         chunk = b"10000\r\n" + b"z" * 0x10000 + b"\r\n"
         rows = [
             ("a chunked PUT", b"PUT /index.html HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
-             chunk, ("405",)),
+             chunk, "405"),
             ("a chunked POST", b"POST /index.html HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
-             chunk, ("413",)),
+             chunk, "413"),
             ("a chunked POST to the control",
              b"POST /__control/probe?mode=ok HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
-             chunk, ("413",)),
+             chunk, "413"),
             ("a long POST", b"POST /__control/probe?mode=ok HTTP/1.1\r\nHost: x\r\nContent-Length: 200000000\r\n\r\n",
-             b"z" * 0x10000, ("413",)),
+             b"z" * 0x10000, "413"),
         ]
         for name, head, piece, wanted in rows:
             with self.subTest(name):
+                # The answer arrives although the client was still sending.
                 line = self.send_until_refused(head, piece, 200 << 20)
-                self.assertTrue(any(line.startswith("HTTP/1.1 " + w) for w in wanted) or line == "", line)
+                self.assertTrue(line.startswith("HTTP/1.1 " + wanted), line)
                 self.assertEqual(parse_answers(self.server.exchange(GET_CLOSE))[0][0], 200)
         # 800 MB were offered in all; a server that kept them would show it.
         self.assertLess(self.server.memory_kb(), 64 * 1024)
@@ -419,7 +420,7 @@ class LargeRequests(unittest.TestCase):
         for name, piece, total in rows:
             with self.subTest(name):
                 line = self.send_until_refused(b"GET / HTTP/1.1\r\nHost: x\r\n", piece, total)
-                self.assertTrue(line.startswith("HTTP/1.1 431") or line == "", line)
+                self.assertTrue(line.startswith("HTTP/1.1 431"), line)
         self.assertLess(self.server.memory_kb(), 64 * 1024)
         # Just over the field count, sent whole, is refused by name.
         self.assertTrue(self.server.raw(b"GET / HTTP/1.1\r\n" + b"X-A: b\r\n" * 101 + b"\r\n")
