@@ -49,6 +49,13 @@ constexpr std::pair<http::field, std::string Request::*> keptFields[] = {
     {http::field::if_modified_since, &Request::ifModifiedSince},
 };
 
+// A request the parser refused, as opposed to a client that went away or ran
+// out of time, which is only closed.
+bool isMalformed(beast::error_code ec) {
+    static const auto& httpErrors = http::make_error_code(http::error::end_of_stream).category();
+    return ec.category() == httpErrors && ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
 std::string httpNow() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -77,7 +84,11 @@ public:
 
 private:
     void on_request_impl(http::verb method, beast::string_view methodName, beast::string_view target, int,
-                         beast::error_code&) override {
+                         beast::error_code& ec) override {
+        if (target.size() > limits_.targetBytes) {
+            ec = http::error::header_limit;  // answered as 414: requestLineSeen stays false
+            return;
+        }
         request_.method = std::string(methodName);
         request_.knownMethod = method != http::verb::unknown;
         request_.target = std::string(target);
@@ -160,16 +171,13 @@ void Connection::readHeader() {
 }
 
 void Connection::onHeader(beast::error_code ec) {
-    static const auto& httpErrors = http::make_error_code(http::error::end_of_stream).category();
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
         if (!parser_->requestLineSeen && !parser_->tooManyFields) refuse(414, "request target too long\n");
         else refuse(431, "request header fields too large\n");
         return;
     }
     if (ec) {
-        // A client that went away or ran out of time is only closed.
-        if (ec.category() == httpErrors && ec != http::error::end_of_stream && ec != http::error::partial_message)
-            refuse(400, "bad request\n");
+        if (isMalformed(ec)) refuse(400, "bad request\n");
         return;
     }
     request_.hasBody = !parser_->is_done();
@@ -198,9 +206,8 @@ void Connection::onHeader(beast::error_code ec) {
 
 void Connection::onBody(beast::error_code ec) {
     if (parser_->bodyTooLarge || ec == http::error::body_limit) refuse(413, "request body too large\n");
-    else if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == http::error::partial_message) return;
-    else if (ec) refuse(400, "bad request\n");
-    else respond(router_.answer(request_));
+    else if (!ec) respond(router_.answer(request_));
+    else if (isMalformed(ec)) refuse(400, "bad request\n");
 }
 
 void Connection::refuse(int status, std::string text) {

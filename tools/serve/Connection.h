@@ -33,6 +33,7 @@ struct Limits {
     std::chrono::milliseconds linger{1000};     // reading what a refused client still sends
     std::uint32_t headerBytes = 16 * 1024;      // request line and fields
     std::size_t headerFields = 100;
+    std::size_t targetBytes = 8 * 1024;         // the path and query of one request
     std::uint64_t bodyBytes = 64 * 1024;        // the most of a body read, in any transfer coding
     int requestsPerConnection = 100;
 };

@@ -1,5 +1,6 @@
 #include "Listener.h"
 
+#include <array>
 #include <memory>
 
 namespace asio = boost::asio;
@@ -57,10 +58,18 @@ void Listener::onAccept(error_code ec, asio::ip::tcp::socket socket) {
     Counts& counts = *counts_;
     int& fromThere = counts.perAddress[address];
     if (fromThere >= perAddressLimit_ || counts.open >= totalLimit_) {
-        // Told why in a few bytes, without waiting for it to be read.
+        // Told why in a few bytes, without waiting for it to be read. What
+        // the client has sent already is read first: closing on unread
+        // input would reset the connection and could lose the answer.
         socket.non_blocking(true, ignored);
         socket.send(asio::buffer(tooMany.data(), tooMany.size()), 0, ignored);
-        socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        std::array<char, 4096> scratch;
+        for (int i = 0; i < 16; ++i) {
+            error_code readError;
+            socket.receive(asio::buffer(scratch), 0, readError);
+            if (readError) break;
+        }
         if (fromThere == 0) counts.perAddress.erase(address);
         accept();
         return;

@@ -179,6 +179,18 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(self.server.request("GET", "/")[0], 200)
 
 
+    def test_oversized_requests_are_named(self):
+        rows = [
+            ("a path of 9 KB", b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", "414"),
+            ("a path of 100 KB", b"GET /" + b"a" * 100_000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", "414"),
+            ("a header of 17 KB", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 17_000 + b"\r\n\r\n", "431"),
+            ("a path of 8 KB", b"GET /" + b"a" * 8000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", "404"),
+        ]
+        for name, data, wanted in rows:
+            with self.subTest(name):
+                self.assertTrue(self.server.raw(data).startswith("HTTP/1.1 " + wanted))
+
+
 class Ranges(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -289,15 +301,24 @@ class Clients(unittest.TestCase):
                 self.assertTrue(self.closed_by_server(s, drip))
 
     def test_slow_and_idle_clients_leave_others_answered(self):
-        # More slow clients than a thread pool would have, and idle ones.
-        slow = [self.server.connect() for _ in range(40)]
-        idle = [self.server.connect() for _ in range(50)]
-        for s in slow:
-            s.sendall(b"GET / HTTP/1.1\r\nX-Slow: 1\r\n")
-        for _ in range(5):
-            self.assertServed()
-        for s in slow + idle:
-            s.close()
+        # With the usual deadlines, so the slow and idle ones stay open
+        # meanwhile: more of them than a thread pool would have.
+        server = Server()
+        try:
+            slow = [server.connect() for _ in range(40)]
+            idle = [server.connect() for _ in range(50)]
+            for s in slow:
+                s.sendall(b"GET / HTTP/1.1\r\nX-Slow: 1\r\n")
+            for _ in range(5):
+                answers = parse_answers(server.exchange(GET_CLOSE, timeout=5))
+                self.assertEqual([a[0] for a in answers], [200])
+            for s in slow + idle:
+                s.setblocking(False)
+                with self.assertRaises(BlockingIOError):
+                    s.recv(1)
+                s.close()
+        finally:
+            server.stop()
 
     def test_connections_per_address_are_capped(self):
         held = [self.server.connect() for _ in range(256)]
