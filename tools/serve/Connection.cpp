@@ -180,8 +180,7 @@ void Connection::onHeader(beast::error_code ec) {
         if (isMalformed(ec)) refuse(400, "bad request\n");
         return;
     }
-    request_.hasBody = !parser_->is_done();
-    if (!request_.hasBody) {
+    if (parser_->is_done()) {
         respond(router_.answer(request_));
         return;
     }

@@ -19,7 +19,6 @@ struct Request {
     bool knownMethod = false;
     std::string target;  // the request-target, still percent-encoded
     std::string range, ifRange, acceptEncoding, ifModifiedSince;
-    bool hasBody = false;
     std::string remoteAddress;
 };
 
