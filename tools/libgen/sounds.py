@@ -20,7 +20,7 @@ import roles
 from naming import is_loop_cue, sound_export
 
 # Bump when the synthesis changes in a way that changes the audio.
-GENERATOR_VERSION = 4
+GENERATOR_VERSION = 5
 
 RATE = 22050
 LAME_ARGS = ["--quiet", "-m", "m", "-b", "32"]   # CBR: small, and exact lengths for players
@@ -167,7 +167,9 @@ def _build_stinger(w, rec):
     length = max(1.8, voice_at + _length(v) + 0.3)
     riser = w.synth(hit_at, timbre, f"{root}-{root * 2}", effects=["fade", "q", f"{hit_at}", "vol", "0.25",
                                                                   "lowpass", "3000"])
-    chord = [w.note(1.3, timbre, root * r, 0.22, 0.005, effects=["lowpass", "2500"]) for r in (1, 1.5, 2, 3)]
+    # The chord rings on under the name and fades with the stinger's end.
+    chord = [w.note(length - hit_at, timbre, root * r, 0.22, 0.005, effects=["lowpass", "2500"], curve="h")
+             for r in (1, 1.5, 2, 3)]
     hit = w.effect(w.mix([(0, c) for c in chord] + [(0, w.note(0.6, "sine", root / 2, 0.7, 0.002)),
                                                     (0, w.noise(0.08, vol=0.5))]),
                    "reverb", "40", "50", "70", "100", "10", "-2")
