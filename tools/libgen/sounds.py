@@ -20,7 +20,7 @@ import roles
 from naming import is_loop_cue, sound_export
 
 # Bump when the synthesis changes in a way that changes the audio.
-GENERATOR_VERSION = 5
+GENERATOR_VERSION = 7
 
 RATE = 22050
 LAME_ARGS = ["--quiet", "-m", "m", "-b", "32"]   # CBR: small, and exact lengths for players
@@ -128,12 +128,12 @@ def _voice(w, rec):
     raw = w.path()
     if rec["voice"] == "weapon":
         _run(["flite", "-voice", "rms", "-t", text, "-o", raw])
-        chain = ["pitch", "-150", "highpass", "280", "lowpass", "3600", "overdrive", "6", "20",
-                 "echo", "0.8", "0.7", "7", "0.45", "equalizer", "2200", "1q", "4"]
+        chain = ["pitch", "-150", "overdrive", "6", "20", "echo", "0.8", "0.7", "7", "0.45",
+                 "equalizer", "2200", "1q", "4", "highpass", "280", "lowpass", "3600"]
     else:
         _run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-o", raw], data=text.encode())
-        chain = ["pitch", "-350", "highpass", "140", "lowpass", "6500", "equalizer", "2800", "1q", "5",
-                 "overdrive", "3", "30", "reverb", "18", "60", "12", "100", "0", "-4"]
+        chain = ["pitch", "-350", "overdrive", "3", "30", "equalizer", "2800", "1q", "5",
+                 "highpass", "140", "lowpass", "6500", "reverb", "18", "60", "12", "100", "0", "-4"]
     trim = ["silence", "1", "0.02", "-45d", "reverse", "silence", "1", "0.02", "-45d", "reverse"]
     return w.effect(raw, *trim, *chain, "pad", "0.01", "0.08", "norm", "-3")
 
@@ -168,7 +168,7 @@ def _build_stinger(w, rec):
     riser = w.synth(hit_at, timbre, f"{root}-{root * 2}", effects=["fade", "q", f"{hit_at}", "vol", "0.25",
                                                                   "lowpass", "3000"])
     # The chord rings on under the name and fades with the stinger's end.
-    chord = [w.note(length - hit_at, timbre, root * r, 0.22, 0.005, effects=["lowpass", "2500"], curve="h")
+    chord = [w.note(length - hit_at, timbre, root * r, 0.07, 0.005, effects=["lowpass", "2500"], curve="h")
              for r in (1, 1.5, 2, 3)]
     hit = w.effect(w.mix([(0, c) for c in chord] + [(0, w.note(0.6, "sine", root / 2, 0.7, 0.002)),
                                                     (0, w.noise(0.08, vol=0.5))]),
