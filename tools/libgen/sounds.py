@@ -20,7 +20,7 @@ import roles
 from naming import is_loop_cue, sound_export
 
 # Bump when the synthesis changes in a way that changes the audio.
-GENERATOR_VERSION = 7
+GENERATOR_VERSION = 8
 
 RATE = 22050
 LAME_ARGS = ["--quiet", "-m", "m", "-b", "32"]   # CBR: small, and exact lengths for players
@@ -277,7 +277,9 @@ def _build_loop(w, rec):
                      for k in range(2)]
         else:
             parts = [(0, w.note(0.09, "square", 1320, 0.25, 0.002, effects=["lowpass", "4000"]))]
-        one = w.mix(parts)
+        # Each beat's notes start 10 ms in, so the loop's ends (and the join)
+        # fall in silence rather than on an attack the encoder would smear.
+        one = w.mix([(offset + 0.01, p) for offset, p in parts])
         bars.append(w.effect(one, "pad", "0", f"{beat}s", "trim", "0s", f"{beat}s"))
     body = w.concat(bars)
     drone_f = round(root / 2 * secs) / secs
