@@ -20,7 +20,7 @@ import roles
 from naming import is_loop_cue, sound_export
 
 # Bump when the synthesis changes in a way that changes the audio.
-GENERATOR_VERSION = 8
+GENERATOR_VERSION = 9
 
 RATE = 22050
 LAME_ARGS = ["--quiet", "-m", "m", "-b", "32"]   # CBR: small, and exact lengths for players
@@ -50,18 +50,14 @@ def recipe(cue):
     return rec
 
 
-def caption_of(cue):
-    return roles.classify(cue)["caption"]
-
-
 def recipe_key(rec):
     blob = json.dumps({"recipe": rec, "version": GENERATOR_VERSION, "rate": RATE, "lame": LAME_ARGS,
                        "target": TARGET_LUFS}, sort_keys=True)
     return hashlib.sha256(blob.encode()).hexdigest()[:32]
 
 
-# --- synthesis: each builder writes a 16-bit mono WAV at RATE into a work
-# folder with sox, in seconds of clock time; `_mix` lays parts at offsets.
+# Synthesis: each builder writes 16-bit mono WAV parts at RATE into a work
+# folder with sox (times in seconds); `_Work.mix` lays parts at offsets.
 
 FMT = ["-r", str(RATE), "-c", "1", "-b", "16"]
 TOOLS_HINT = "apt-get install festival festvox-us-slt-hts flite sox lame libebur128-1"
@@ -284,8 +280,9 @@ def _build_loop(w, rec):
     body = w.concat(bars)
     drone_f = round(root / 2 * secs) / secs
     drone = w.synth(f"{n}s", "sine", f"{drone_f}", effects=["vol", "0.25"])
-    out = w.mix([(0, body), (0, drone)])
-    return w.effect(out, "trim", "0s", f"{n}s", "fade", "q", "0.004", f"{n}s", "0.004")
+    # No fade at the ends: the beats are silent there and the drone runs on
+    # across the join, so a fade would only dip it once a loop.
+    return w.effect(w.mix([(0, body), (0, drone)]), "trim", "0s", f"{n}s")
 
 
 def _synthesise(rec, folder):
