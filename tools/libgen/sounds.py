@@ -20,7 +20,7 @@ import roles
 from naming import is_loop_cue, sound_export
 
 # Bump when the synthesis changes in a way that changes the audio.
-GENERATOR_VERSION = 9
+GENERATOR_VERSION = 10
 
 RATE = 22050
 LAME_ARGS = ["--quiet", "-m", "m", "-b", "32"]   # CBR: small, and exact lengths for players
@@ -60,6 +60,7 @@ def recipe_key(rec):
 # folder with sox (times in seconds); `_Work.mix` lays parts at offsets.
 
 FMT = ["-r", str(RATE), "-c", "1", "-b", "16"]
+SOX = ["sox", "-R"]   # repeatable: noise and dither from a fixed seed, so a build gives the same files
 TOOLS_HINT = "apt-get install festival festvox-us-slt-hts flite sox lame libebur128-1"
 REQUIRED_TOOLS = ("text2wave", "flite", "sox", "lame")
 
@@ -75,7 +76,7 @@ class _Work:
     def synth(self, dur, *spec, effects=()):
         """sox -n synth DUR SPEC... EFFECTS -> a new part."""
         out = self.path()
-        _run(["sox", "-n", *FMT, out, "synth", dur if isinstance(dur, str) else f"{dur:.4f}", *[str(x) for x in spec], *effects])
+        _run([*SOX, "-n", *FMT, out, "synth", dur if isinstance(dur, str) else f"{dur:.4f}", *[str(x) for x in spec], *effects])
         return out
 
     def note(self, dur, wave, freq, vol=0.5, attack=0.003, effects=(), curve="l"):
@@ -93,7 +94,7 @@ class _Work:
 
     def effect(self, src, *effects):
         out = self.path()
-        _run(["sox", src, *FMT, out, *[str(e) for e in effects]])
+        _run([*SOX, src, *FMT, out, *[str(e) for e in effects]])
         return out
 
     def mix(self, parts, length=None):
@@ -105,14 +106,14 @@ class _Work:
         if len(padded) == 1:
             shutil.copyfile(padded[0], out)
         else:
-            _run(["sox", "-m", *[x for p in padded for x in ("-v", "1", p)], *FMT, out])
+            _run([*SOX, "-m", *[x for p in padded for x in ("-v", "1", p)], *FMT, out])
         if length:
             out = self.effect(out, "pad", "0", f"{length:.4f}", "trim", "0", f"{length:.4f}")
         return out
 
     def concat(self, parts):
         out = self.path()
-        _run(["sox", *parts, *FMT, out])
+        _run([*SOX, *parts, *FMT, out])
         return out
 
 
@@ -346,12 +347,12 @@ def _levelled_mp3(wav, folder):
             # sox's compand as a fast limiter: everything over the knee is held near it.
             src = os.path.join(folder, f"lim{limit}.wav")
             knee = -6 - 3 * limit
-            _run(["sox", wav, src, "gain", f"{-knee - 6:.2f}", "compand", "0.001,0.05",
+            _run([*SOX, wav, src, "gain", f"{-knee - 6:.2f}", "compand", "0.001,0.05",
                   f"3:-90,-90,{knee},{knee},0,{knee + 1}", "0", "-90", "0.002", "norm", "-6"])
         gain = TARGET_LUFS - loudness.measure(_read(src), RATE)[0]
         for _ in range(3):
             gained = os.path.join(folder, "gained.wav")
-            _run(["sox", src, "-b", "16", gained, "gain", f"{gain:.2f}"])
+            _run([*SOX, src, "-b", "16", gained, "gain", f"{gain:.2f}"])
             mp3 = _encode(_read(gained))
             probe = os.path.join(folder, "probe.mp3")
             with open(probe, "wb") as f:

@@ -63,6 +63,16 @@ class BuildSoundsTest(unittest.TestCase):
         self.assertEqual(entries3, entries[:1])
         self.assertEqual(os.listdir(os.path.join(self.out, "sounds")), ["vantorDriverPressSound.mp3"])
 
+    def test_synthesis_is_repeatable(self):
+        # Noise and dither come from a fixed seed: two cold builds give the same bytes.
+        cues = ["ludrinFinishSound", "vantorDriverAuthoriserLoopSound"]
+        files = []
+        for run in ("a", "b"):
+            out = os.path.join(self.tmp, run)
+            sounds.build_sounds(cues, out, os.path.join(self.tmp, run + "-cache"), jobs=2)
+            files.append([open(os.path.join(out, "sounds", c + ".mp3"), "rb").read() for c in cues])
+        self.assertEqual(files[0], files[1])
+
 
 if __name__ == "__main__":
     unittest.main()
