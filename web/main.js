@@ -248,8 +248,8 @@ async function boot() {
   await Promise.race([firstDrawn, new Promise((resolve) => setTimeout(resolve, 1000))]);
 
   const sounds = mod.UTF8ToString(mod._beltsim_soundList()).split('\n').filter(Boolean).map((line) => {
-    const [name, file, durationMs] = line.split('\t');
-    return { name, file, durationMs: Number(durationMs) };
+    const [name, file, durationMs, caption] = line.split('\t');
+    return { name, file, durationMs: Number(durationMs), caption };
   });
   audio = new AudioEngine({
     sounds,
@@ -269,7 +269,7 @@ async function boot() {
     onFailed: (s) => { if (mod) mod._beltsim_soundFailed(s.index); },
     onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
     onStarted: (play) => {
-      trace.caption(play.s.cue);
+      trace.caption(sounds[play.s.index].caption);
       if (play.line && play.line.gap !== null) trace.pendingGap = true;
     },
   });

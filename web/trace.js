@@ -2,7 +2,8 @@
 // "T stop CUE", "T end CUE", "T log TEXT"; T in ms since start-up). A start
 // line ends with " tap=MS" for a cue started by a tap (pointer event to start
 // call) and " gap=MS" for a cue started by another's completion (gap on the
-// audio clock). Captions show each cue's name as it starts.
+// audio clock). Captions show each cue's caption from the library as it
+// starts: its words, or a bracketed description of the effect.
 
 export class Trace {
   constructor(panel, captions) {
@@ -42,10 +43,10 @@ export class Trace {
     this.pendingGap = false;
   }
 
-  caption(cue) {
-    if (!this.captionsOn || !this.captions) return;
+  caption(text) {
+    if (!this.captionsOn || !this.captions || !text) return;
     const item = document.createElement('div');
-    item.textContent = cue;
+    item.textContent = text;
     this.captions.append(item);
     while (this.captions.childElementCount > 3) this.captions.firstElementChild.remove();
     setTimeout(() => item.remove(), 2500);

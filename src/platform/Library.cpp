@@ -279,6 +279,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     if (k == "name") def.name = in.text();
                     else if (k == "file") def.file = in.text();
                     else if (k == "durationMs") def.durationMs = in.number(0);
+                    else if (k == "caption") def.caption = in.text();
                     else in.skip();
                 });
                 if (def.name.empty()) return;

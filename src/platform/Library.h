@@ -55,6 +55,7 @@ struct SoundDef {
     std::string cue;   // the export name without "Class"
     std::string file;  // relative to the library directory
     double durationMs = 0;
+    std::string caption;  // what a caption shows while it plays: the words, or "[a described effect]"
     std::size_t index = 0;
 };
 

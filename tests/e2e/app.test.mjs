@@ -229,7 +229,9 @@ describe('cues by touch', () => {
       await screenshot(page, shots[tapped]);
       delete shots[tapped];
     });
-    assert.ok(captions.includes('vantorDriverAuthoriserScanSound'), `captions name the cues: ${captions.join(', ')}`);
+    // The scan's caption describes it; no caption is a cue's identifier.
+    assert.ok(captions.includes('[scanner beeps]'), `captions describe the cues: ${captions.join(', ')}`);
+    assert.ok(captions.every((c) => !/Sound$/.test(c)), `no caption is an identifier: ${captions.join(', ')}`);
     assert.ok((await appTime(page)) >= end);
     await screenshot(page, '12-after-eject');
     const web = await lines(page);

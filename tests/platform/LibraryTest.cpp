@@ -75,7 +75,7 @@ TEST(LibraryTest, CompleteLibraryValidatesAndReadsSettings) {
         R"({"root": "Stage", "symbols": [{"name": "Stage", "class": "TestNeedyClip", "frames": 2, "labels": {"active": 2},
           "children": [{"name": "lid", "symbol": "Lid"}]},
           {"name": "Lid", "children": [{"name": "knob", "symbol": "Knob"}]}, {"name": "Knob"}],
-          "sounds": [{"name": "xSoundClass", "file": "x.mp3", "durationMs": 12.5}]})",
+          "sounds": [{"name": "xSoundClass", "file": "x.mp3", "durationMs": 12.5, "role": "press", "caption": "[click]"}]})",
         R"({"bannerUnitId": "unit-1", "probeUrl": "http://127.0.0.1:1/probe"})", errors);
     ASSERT_TRUE(lib);
     EXPECT_TRUE(errors.empty());
@@ -84,6 +84,7 @@ TEST(LibraryTest, CompleteLibraryValidatesAndReadsSettings) {
     EXPECT_EQ(lib->settings().probeUrl, "http://127.0.0.1:1/probe");
     ASSERT_NE(lib->sound("xSoundClass"), nullptr);
     EXPECT_DOUBLE_EQ(lib->sound("xSoundClass")->durationMs, 12.5);
+    EXPECT_EQ(lib->sound("xSoundClass")->caption, "[click]");
 }
 
 std::string readText(const std::string& path) {
@@ -132,6 +133,8 @@ TEST(LibraryTest, CoreFormReadsAsTheFullManifest) {
         EXPECT_EQ(core->sounds()[i].name, full->sounds()[i].name);
         EXPECT_EQ(core->sounds()[i].file, full->sounds()[i].file);
         EXPECT_EQ(core->sounds()[i].durationMs, full->sounds()[i].durationMs);
+        EXPECT_EQ(core->sounds()[i].caption, full->sounds()[i].caption);
+        EXPECT_FALSE(full->sounds()[i].caption.empty()) << full->sounds()[i].name << " has no caption";
     }
 }
 

@@ -410,6 +410,8 @@ def check_sounds(entries, cues, exists):
             problems.append(f"sound {e['name']} has no duration")
         elif not exists(e["file"]):
             problems.append(f"sound {e['name']}: {e['file']} is missing")
+        elif not all(isinstance(e.get(k), str) and e[k] for k in ("role", "caption")):
+            problems.append(f"sound {e['name']} has no role or caption")
     return problems
 
 

@@ -105,8 +105,8 @@ SHAPE_KINDS = ("rect", "roundrect", "ellipse", "text", "polygon")
 
 def core_manifest(manifest):
     """What the program itself reads of the manifest, in a form that is cheap
-    to read (the web app's core.json): the drawing's colours and texts left
-    out, and each symbol's shapes as eight numbers a shape in "geometry"
+    to read (the web app's core.json): the drawing's colours and texts and
+    the sounds' roles left out, and each symbol's shapes as eight numbers a shape in "geometry"
     (kind code, from, to, x, y, w, h, hit), the polygons' points flat in
     "polygons"."""
     symbols = []
@@ -128,8 +128,10 @@ def core_manifest(manifest):
         if polygons:
             out["polygons"] = polygons
         symbols.append(out)
-    # The help texts are the page's to show; the program never reads them.
-    return {**{k: v for k, v in manifest.items() if k != "help"}, "symbols": symbols}
+    # The help texts are the page's to show; the program never reads them. The
+    # program shows a sound's caption; its role is for the tools.
+    sounds_read = [{k: v for k, v in e.items() if k != "role"} for e in manifest["sounds"]]
+    return {**{k: v for k, v in manifest.items() if k != "help"}, "symbols": symbols, "sounds": sounds_read}
 
 
 def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):

@@ -184,7 +184,7 @@ class HelpTextTest(unittest.TestCase):
                 self.assertTrue(any(expected in p for p in self.problems(texts)), self.problems(texts))
 
 
-@unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "lame", "sox")), "espeak-ng, lame and sox are needed")
+@unittest.skipUnless(all(shutil.which(t) for t in libgen.sounds.REQUIRED_TOOLS), "festival, flite, lame and sox are needed")
 class GenerateTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
@@ -212,8 +212,12 @@ class GenerateTest(unittest.TestCase):
             settings = json.load(f)
         self.assertEqual(settings, {"bannerUnitId": "beltsim-demo-banner", "probeUrl": "http://127.0.0.1:8080/probe"})
         self.assertEqual((manifest["frameRate"], manifest["root"]), (30, "SimulatorRoot"))
-        self.assertEqual([s["name"] for s in manifest["sounds"]],
-                         ["ludrinActiveSoundClass", "vantorDriverAuthoriserLoopSoundClass"])
+        self.assertEqual([(s["name"], s["role"], s["caption"]) for s in manifest["sounds"]],
+                         [("ludrinActiveSoundClass", "keyName", "Ludrin!"),
+                          ("vantorDriverAuthoriserLoopSoundClass", "alertLoop", "[steady beeping]")])
+        with open(os.path.join(self.out, "core.json")) as f:
+            self.assertEqual(json.load(f)["sounds"], [{k: v for k, v in s.items() if k != "role"}
+                                                      for s in manifest["sounds"]])
         self.assertEqual(sorted(os.listdir(self.out)), [".sounds-state.json", "core.json", "manifest.json",
                                                        "settings.json", "sounds"])
         # The help texts go to the page's manifest, not to the program's core.
@@ -236,6 +240,24 @@ class GenerateTest(unittest.TestCase):
         rc, err = self.run_main()
         self.assertEqual(rc, 1)
         self.assertIn("is not a cue name", err)
+
+
+class SoundEntriesTest(unittest.TestCase):
+    GOOD = {"name": "xSoundClass", "file": "sounds/xSound.mp3", "durationMs": 120, "role": "press", "caption": "[click]"}
+
+    def test_each_fault_is_named(self):
+        cases = [
+            ({}, []),
+            ({"durationMs": 0}, ["sound xSoundClass has no duration"]),
+            ({"file": "sounds/gone.mp3"}, ["sound xSoundClass: sounds/gone.mp3 is missing"]),
+            ({"caption": ""}, ["sound xSoundClass has no role or caption"]),
+            ({"role": None}, ["sound xSoundClass has no role or caption"]),
+        ]
+        for change, expected in cases:
+            with self.subTest(change=change):
+                entry = {**self.GOOD, **change}
+                got = check.check_sounds([entry], ["xSound", "ySound"], lambda f: f == self.GOOD["file"])
+                self.assertEqual(sorted(got), sorted(expected + ["cue ySound has no sound"]))
 
 
 class SettingsTest(unittest.TestCase):

@@ -8,31 +8,12 @@ from unittest import mock
 sys.dont_write_bytecode = True
 import sounds  # noqa: E402
 
-HAVE_TOOLS = all(shutil.which(t) for t in ("espeak-ng", "lame", "sox"))
-
-
-class LoopRecipeTest(unittest.TestCase):
-    LOOPS = ["vantorDriverAuthoriserLoopSound", "fennickDriverLoopSound", "ambrowWarningLoopSound",
-             "olvatLoopSound", "morbetChargeLoopSound", "bolgrimLoopFinishSound"]
-
-    def test_loops_join_without_a_jump(self):
-        for cue in self.LOOPS:
-            rec = sounds.loop_recipe(cue)
-            with self.subTest(cue=cue, recipe=rec):
-                self.assertTrue(1.0 <= rec["length"] <= 2.0)
-                for f in ("f1", "f2", "pulse"):
-                    periods = rec[f] * rec["length"]
-                    self.assertAlmostEqual(periods, round(periods), places=6)
-                    self.assertGreaterEqual(round(periods), 1)
-
-    def test_loops_differ(self):
-        recipes = {sounds.recipe_key(sounds.loop_recipe(c)) for c in self.LOOPS}
-        self.assertEqual(len(recipes), len(self.LOOPS))
+HAVE_TOOLS = all(shutil.which(t) for t in sounds.REQUIRED_TOOLS)
 
 
 class WavTest(unittest.TestCase):
     def test_streamed_header_reads_to_the_end(self):
-        # espeak-ng writes 0x7ffff000-ish sizes when streaming to stdout.
+        # Programs streaming a WAV to stdout write 0x7ffff000-ish sizes.
         fmt = (b"fmt " + (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little")
                + sounds.RATE.to_bytes(4, "little") + (sounds.RATE * 2).to_bytes(4, "little")
                + (2).to_bytes(2, "little") + (16).to_bytes(2, "little"))
@@ -45,7 +26,7 @@ class WavTest(unittest.TestCase):
             sounds._wav_samples(b"RIFF\0\0\0\0WAVX")
 
 
-@unittest.skipUnless(HAVE_TOOLS, "espeak-ng, lame and sox are needed")
+@unittest.skipUnless(HAVE_TOOLS, "festival, flite, lame and sox are needed")
 class BuildSoundsTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
@@ -58,10 +39,12 @@ class BuildSoundsTest(unittest.TestCase):
         cues = ["vantorDriverPressSound", "fennickDriverLoopSound"]
         entries, fresh = sounds.build_sounds(cues, self.out, self.cache, jobs=2)
         self.assertEqual(fresh, 2)
-        self.assertEqual([e["name"] for e in entries], ["vantorDriverPressSoundClass", "fennickDriverLoopSoundClass"])
-        loop = sounds.loop_recipe("fennickDriverLoopSound")
-        self.assertEqual(entries[1]["durationMs"], round(loop["length"] * 1000))
-        self.assertTrue(200 < entries[0]["durationMs"] < 3000, entries[0])
+        self.assertEqual([(e["name"], e["role"], e["caption"]) for e in entries],
+                         [("vantorDriverPressSoundClass", "press", "[click]"),
+                          ("fennickDriverLoopSoundClass", "standbyLoop", "[standby music]")])
+        bpm = sounds.recipe("fennickDriverLoopSound")["motif"][3]
+        self.assertEqual(entries[1]["durationMs"], round(4 * 60000 / bpm))   # one bar
+        self.assertTrue(100 < entries[0]["durationMs"] < 400, entries[0])
         for e in entries:
             with open(os.path.join(self.out, e["file"]), "rb") as f:
                 head = f.read(3)
@@ -69,8 +52,7 @@ class BuildSoundsTest(unittest.TestCase):
 
         # A fresh library from the same cache synthesises nothing.
         other = os.path.join(self.tmp, "other")
-        with mock.patch.object(sounds, "_synth_voice", side_effect=AssertionError("synthesised")), \
-                mock.patch.object(sounds, "_synth_loop", side_effect=AssertionError("synthesised")):
+        with mock.patch.object(sounds, "_synthesise", side_effect=AssertionError("synthesised")):
             entries2, fresh2 = sounds.build_sounds(cues, other, self.cache, jobs=2)
         self.assertEqual(fresh2, 2)   # copied from the cache
         self.assertEqual(entries2, entries)
@@ -80,6 +62,16 @@ class BuildSoundsTest(unittest.TestCase):
         self.assertEqual(fresh3, 0)
         self.assertEqual(entries3, entries[:1])
         self.assertEqual(os.listdir(os.path.join(self.out, "sounds")), ["vantorDriverPressSound.mp3"])
+
+    def test_synthesis_is_repeatable(self):
+        # Noise and dither come from a fixed seed: two cold builds give the same bytes.
+        cues = ["ludrinFinishSound", "vantorDriverAuthoriserLoopSound"]
+        files = []
+        for run in ("a", "b"):
+            out = os.path.join(self.tmp, run)
+            sounds.build_sounds(cues, out, os.path.join(self.tmp, run + "-cache"), jobs=2)
+            files.append([open(os.path.join(out, "sounds", c + ".mp3"), "rb").read() for c in cues])
+        self.assertEqual(files[0], files[1])
 
 
 if __name__ == "__main__":

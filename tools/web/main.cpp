@@ -87,8 +87,8 @@ EMSCRIPTEN_KEEPALIVE int beltsim_warmUp(double budgetMs) {
 
 // What the page needs of the library once it is read, so that it never
 // parses the manifest itself on the way to the first frame: the stage size
-// and the sounds, one a line: export name, file and duration in ms, split by
-// tabs.
+// and the sounds, one a line: export name, file, duration in ms and caption,
+// split by tabs.
 EMSCRIPTEN_KEEPALIVE double beltsim_stageWidth() { return web().library() ? web().library()->stageWidth() : 0; }
 EMSCRIPTEN_KEEPALIVE double beltsim_stageHeight() { return web().library() ? web().library()->stageHeight() : 0; }
 EMSCRIPTEN_KEEPALIVE const char* beltsim_soundList() {
@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_soundList() {
     out.clear();
     if (const beltsim::Library* library = web().library())
         for (const beltsim::SoundDef& s : library->sounds())
-            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\n";
+            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\t" + s.caption + "\n";
     return out.c_str();
 }
 // A symbol's name by its index in the manifest, "" outside it.
