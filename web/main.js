@@ -473,6 +473,7 @@ async function boot() {
     missing: mod.UTF8ToString(mod._beltsim_missing()).split('\n').filter(Boolean),
   });
   // Read-only views of the app for tests and benchmarks; cheap until called.
+  let layoutView = null;
   window.beltsim = {
     stats,
     now: () => now(),
@@ -506,6 +507,18 @@ async function boot() {
       return Boolean(p) && withStrings([path], (q) => mod._beltsim_reaches(q, p.x, p.y)) === 1;
     },
     setCaptions,
+    // Every label and tappable part on screen now (layout.js), as a promise.
+    layout: async () => {
+      if (!layoutView) {
+        const { createLayout } = await import('./layout.js');
+        layoutView = createLayout({ manifestUrl, stage, list: () => {
+          const n = mod._beltsim_buildDisplayList(), at = mod._beltsim_displayData() >> 3;
+          const paths = mod.UTF8ToString(mod._beltsim_layout()).split('\n').slice(0, n);
+          return { entries: mod.HEAPF64.slice(at, at + n * 15), paths };
+        } });
+      }
+      return layoutView();
+    },
   };
 }
 
