@@ -3,8 +3,9 @@
 // CSS px of the page. The stage's come from the display list (symbol, frame,
 // matrix, alpha per entry) with each entry's clip path and whether taps reach
 // it (list()), read against the manifest's shapes; the page's own controls
-// (the gear, CC, the settings sheet) come from the DOM. A label's path is the
-// part it belongs to; it names every part whose path starts its own.
+// (the gear, CC, the settings sheet) come from the DOM. Paths stop at the
+// first unnamed clip: its taps and texts are its named ancestor's. A label's
+// path is the part it belongs to; it names every part whose path starts its own.
 
 import { fieldsPerEntry, textFont } from './painter.js';
 
@@ -39,9 +40,16 @@ function pageBox(b, m, stage) {
 }
 
 const covers = (a, b) => a.x <= b.x + 1 && a.y <= b.y + 1 && a.x + a.w >= b.x + b.w - 1 && a.y + a.h >= b.y + b.h - 1;
-const inside = (r, x, y) => x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-const visible = (e) => e && !e.closest('[hidden]') && e.getClientRects().length > 0 &&
-  getComputedStyle(e).visibility !== 'hidden';
+const meets = (r, b) => b.x < r.right && b.x + b.w > r.left && b.y < r.bottom && b.y + b.h > r.top;
+// Shown, and not scrolled out of its sheet (a sheet scrolls: what lies past
+// its fold is reached by scrolling, not cut off).
+const visible = (e) => {
+  if (!e || e.closest('[hidden]') || !e.getClientRects().length || getComputedStyle(e).visibility === 'hidden') return false;
+  const sheet = e.parentElement && e.parentElement.closest('[role=dialog]');
+  if (!sheet) return true;
+  const r = e.getBoundingClientRect(), s = sheet.getBoundingClientRect();
+  return r.top >= s.top && r.bottom <= s.bottom;
+};
 
 // The page's own controls and their texts.
 function domLayout() {
@@ -50,10 +58,7 @@ function domLayout() {
   for (const e of document.querySelectorAll('body button, body input:not([type=file]), body select')) {
     if (!visible(e)) continue;
     const r = e.getBoundingClientRect();
-    // A control inside a row takes the row's taps (a label element).
-    const row = e.closest('label');
-    const box = row && visible(row) ? row.getBoundingClientRect() : r;
-    parts.push({ path: pathOf(e), x: box.left, y: box.top, w: box.width, h: box.height });
+    parts.push({ path: pathOf(e), x: r.left, y: r.top, w: r.width, h: r.height });
   }
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let n = walker.nextNode(); n; n = walker.nextNode()) {
@@ -83,7 +88,9 @@ export function createLayout({ manifestUrl, stage, list }) {
     const { entries, paths } = list();
     for (let i = 0; i < paths.length; ++i) {
       const e = entries.subarray(i * fieldsPerEntry, (i + 1) * fieldsPerEntry);
-      const [path, sensitive] = paths[i].split('\t');
+      // An unnamed clip is art of the nearest named one: a tap on it is that one's.
+      const [full, sensitive] = paths[i].split('\t');
+      const path = full.split('/<')[0];
       const sym = symbols[e[0]], frame = e[1], m = e.subarray(2, 8), alpha = e[8];
       if (!sym) continue;
       const hits = sym.hits.filter((h) => frame >= h.from && frame <= h.to);
@@ -93,7 +100,7 @@ export function createLayout({ manifestUrl, stage, list }) {
         const part = { path, ...pageBox(box, m, stage) };
         // A part over the whole stage (a menu's backdrop) takes every tap:
         // what lies under it is out of reach and dimmed.
-        if (covers(part, stageBox)) labels = parts = [];
+        if (covers(part, stageBox)) { labels = []; parts = []; }
         parts.push(part);
       }
       if (alpha < 0.1) continue;
@@ -110,7 +117,7 @@ export function createLayout({ manifestUrl, stage, list }) {
     }
     // The stage under an open sheet is out of sight and out of reach.
     const sheets = [...document.querySelectorAll('[role=dialog]')].filter(visible).map((e) => e.getBoundingClientRect());
-    const shown = (b) => !sheets.some((r) => inside(r, b.x + b.w / 2, b.y + b.h / 2));
+    const shown = (b) => !sheets.some((r) => meets(r, b));
     const dom = domLayout();
     return { labels: labels.filter(shown).concat(dom.labels), parts: parts.filter(shown).concat(dom.parts) };
   };
