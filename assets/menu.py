@@ -3,7 +3,7 @@
 from dsl import fit_size, name_colour, shade
 from keydata import CATEGORY_TEXT, MENU_PAGES
 from naming import card_item_names, menu_item_name, split_words
-from parts import DIM_TEXT, FRAME_LINE, PANEL, READABLE, STAGE_H, STAGE_W, button, plain_icon
+from parts import DIM_TEXT, FRAME_LINE, PANEL, READABLE, STAGE_H, STAGE_W, button, draw_icon, plain_icon
 
 TILE_W, TILE_H = 156, 100
 COLUMNS = 7
@@ -21,8 +21,13 @@ def build(lib):
     menu(lib)
 
 
+tiles = []   # (tile, its drawing): drawn into it once every module is built
+
+
 def finish(lib):
     icons(lib)
+    for s, icon in tiles:
+        draw_icon(lib, s, icon, TILE_W / 2, 36, ICON_SCALE)
 
 
 def item_names(kind, ids):
@@ -42,7 +47,7 @@ def tile(lib, name, item_id, kind):
     s = lib.symbol(name)
     s.roundrect(0, 0, TILE_W, TILE_H, fill=shade(colour, 0.45), stroke=colour, sw=3, radius=14)
     s.roundrect(6, 6, TILE_W - 12, 60, fill=shade(colour, 0.3), radius=10, hit=False)
-    s.place("", ICON_PREFIX[kind] + item_id, x=TILE_W / 2, y=36, sx=ICON_SCALE, sy=ICON_SCALE)
+    tiles.append((s, ICON_PREFIX[kind] + item_id))
     title = card_title(item_id) if kind == "card" else item_id.upper()
     s.text(4, 66, TILE_W - 8, 32, title, size=fit_size(title, TILE_W - 12, 26, READABLE), fill="#ffffff")
 

@@ -152,3 +152,31 @@ def plain_icon(lib, name, colour, kind):
         s.roundrect(-18, -40, 36, 36, fill=light, radius=8, hit=False)
         s.rect(-8, 8, 16, 34, fill=dark, hit=False)
     return s
+
+
+def draw_icon(lib, s, icon, x, y, scale, pose=(0, 0, 1, 1)):
+    """Copies the tile drawing `icon` (with the drawings of its children, at
+    their first poses, unrotated) into the shapes of symbol s, at (x, y) and
+    scale: a menu item shows it without a child clip of its own, so its clip
+    tree stays what the code knows. The copy takes no taps."""
+    d = lib.get(icon)
+    px, py, sx, sy = pose
+    X = lambda v: x + (px + v * sx) * scale
+    Y = lambda v: y + (py + v * sy) * scale
+    for sh in d.shapes:
+        c = dict(sh, hit=False, **{"from": 1, "to": s.frames})
+        if sh["kind"] == "polygon":
+            c["points"] = [[round(X(a), 2), round(Y(b), 2)] for a, b in sh["points"]]
+        else:
+            c["x"], c["y"] = round(X(sh["x"]), 2), round(Y(sh["y"]), 2)
+            c["w"], c["h"] = round(sh["w"] * sx * scale, 2), round(sh["h"] * sy * scale, 2)
+            if "radius" in c:
+                c["radius"] = round(c["radius"] * abs(sx) * scale, 2)
+            if "size" in c:
+                c["size"] = round(c["size"] * abs(sy) * scale, 2)
+        if "strokeWidth" in c:
+            c["strokeWidth"] = round(c["strokeWidth"] * abs(sx) * scale, 2)
+        s.shapes.append(c)
+    for p in d.children:
+        k = p.keys[0]
+        draw_icon(lib, s, p.symbol, x, y, scale, (px + k["x"] * sx, py + k["y"] * sy, sx * k["sx"], sy * k["sy"]))

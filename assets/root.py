@@ -4,7 +4,7 @@ placeholders of the belts still to be drawn. The weapon area is in weapons.py.""
 from dsl import fit_size, ink_on, name_colour, shade, text_width
 from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (READABLE, ALERT, BACKGROUND, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE,
-                   STAGE_H, STAGE_W, TEXT, button, eject_panel, label_box, plain_icon)
+                   STAGE_H, STAGE_W, TEXT, button, draw_icon, eject_panel, label_box, plain_icon)
 
 BELT_X, BELT_Y = 640, 406   # every belt's origin: the centre of the belt box (LAYOUT.md)
 
@@ -23,6 +23,11 @@ def build(lib):
 
 def finish(lib):
     icons(lib)
+    for symbol, icon, scale, *at in marks:
+        draw_icon(lib, symbol, icon, *(at or (0, 0)), scale)
+
+
+marks = []   # (symbol, its drawing, scale): drawn into it once every module is built
 
 
 # Centres of the side columns' panels (parts.eject_panel), the form display's
@@ -105,17 +110,19 @@ def splash(lib):
     s = lib.symbol("splash", frames=123, cls="SplashClip")
     s.rect(WIDE_X, WIDE_Y, WIDE_W, WIDE_H, fill="#0f1520", hit=False)
     s.rect(0, 0, STAGE_W, STAGE_H)   # the whole stage takes the play tap
-    # One mark per belt, in its colour, coming in one after another.
+    # One mark per belt, in its colour, sliding in one after another from
+    # alternate sides into two rows of five.
     for i, (label, _, _, _) in enumerate(BELTS):
         row, col = divmod(i, 5)
-        x, y = 240 + col * 200, 310 + row * 150
-        mark = lib.symbol("splashMark_" + label)
+        x, y = 370 + col * 135, 300 + row * 140
+        mark = lib.symbol("splashBelt" + label[0].upper() + label[1:])
         colour = BELT_COLOURS[label]
-        mark.circle(0, 0, 66, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
-        mark.place("", "IconBelt_" + label, sx=0.85, sy=0.85)
-        start = 12 + i * 5
-        p = s.place("", mark.name, frm=1, to=123, x=x, y=y + 40, a=0, sx=0.5, sy=0.5)
-        p.key(start, a=0, y=y + 40).key(start + 12, a=1, y=y, sx=1, sy=1)
+        mark.circle(0, 0, 60, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
+        marks.append((mark, "IconBelt_" + label, 0.8))
+        start_x = -200 if i % 2 == 0 else STAGE_W + 200
+        start = 10 + i * 4
+        p = s.place("", mark.name, frm=1, to=123, x=start_x, y=y)
+        p.key(start, x=start_x).key(start + 24, x=x)
     t = lib.symbol("splashTitle")
     t.text(-400, -60, 800, 110, "beltsim", size=100, fill=TEXT)
     t.text(-400, 50, 800, 40, "transformation belt simulator", size=26, fill=DIM_TEXT)
@@ -217,7 +224,7 @@ def menu_item(lib, sym, text, item_id, page):
     s.roundrect(x - 6, y - 6, ITEM_W + 12, ITEM_H + 12, fill=LIT, radius=16, frm=2, to=2, hit=False)
     s.roundrect(x, y, ITEM_W, ITEM_H, fill=shade(colour, 0.4), stroke=colour, sw=4, radius=12)
     s.roundrect(x + 6, y + 6, ITEM_H - 12, ITEM_H - 12, fill=shade(colour, 0.25), radius=10, hit=False)
-    s.place("", item_icon(page, item_id), x=x + ITEM_H / 2, y=0, sx=ICON_SCALE, sy=ICON_SCALE)
+    marks.append((s, item_icon(page, item_id), ICON_SCALE, x + ITEM_H / 2, 0))
     tx, tw = x + ITEM_H + 4, ITEM_W - ITEM_H - 12
     size = fit_size(text, tw, 30, READABLE)
     s.text(tx, y + 2, tw, ITEM_H - 4, text, size=size, fill="#ffffff", align="left", frm=1, to=1)

@@ -99,9 +99,9 @@ class TextSizeTest(unittest.TestCase):
 
     def test_sizes_through_the_placements(self):
         cases = [
-            ("a fitting label", 1, 24, []),
-            ("a label just at the limit", 1, 23, []),
-            ("a label too small", 1, 22, ['label: text "LABEL" is 22 px high']),
+            ("a fitting label", 1, 25, []),
+            ("a label just at the limit", 1, 24, []),
+            ("a label too small", 1, 23, ['label: text "LABEL" is 23 px high']),
             ("a scaled-down placement", 0.5, 40, ['label: text "LABEL" is 20 px high']),
             ("a scaled-up placement", 2, 12, []),
             ("a flipped placement", -1, 24, []),
