@@ -90,4 +90,5 @@ def panel(lib):
     s.place("backdrop", "KeyMenuBackdrop", frm=2, to=2, a=0.78)
     s.place("areaBuckle", "KeyMenu", frm=2, to=2)
     button(lib, "KeyMenuCloseButton", "CLOSE", 180, 72, "#b8343c", touch=True)
-    s.place("closeAreaBuckle", "KeyMenuCloseButton", frm=2, to=2, x=STAGE_W - 140, y=STAGE_H - 76)
+    # Left of the bottom right corner, where the page's gear button may stand over the stage.
+    s.place("closeAreaBuckle", "KeyMenuCloseButton", frm=2, to=2, x=STAGE_W - 330, y=STAGE_H - 76)

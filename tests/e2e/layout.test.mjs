@@ -87,7 +87,7 @@ async function layoutProblems(page, size) {
 async function changedShare(page, a, b) {
   return page.evaluate(async ([x, y]) => {
     const pixels = async (b64) => {
-      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0))]));
       const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
       c.drawImage(bitmap, 0, 0);
       return c.getImageData(0, 0, bitmap.width, bitmap.height).data;
@@ -194,14 +194,14 @@ describe('layout on a phone held sideways', () => {
   // Per belt: a scenario that transforms on it and its transformation cue;
   // the finish is the first cue with "Finish" in its name after that.
   const transforms = [
-    ['vantor', '../scenarios/VantorTransformAndEject.scn', /HenshinAddSound/],
-    ['mirel', '../scenarios/MirelLevelsAndKeylessForm.scn', /HenshinAddSound/],
-    ['quelm', '../scenarios/QuelmAuthoriseScanAndEject.scn', /HenshinAddSound/],
-    ['olvatdriver', '../scenarios/OlvatPemmitAndPlintByTaps.scn', /HenshinAddSound/],
-    ['brennock', '../scenarios/BrennockBolgrimUndockedFinish.scn', /brennockHenshinSound/],
+    ['vantor', '../../scenarios/VantorTransformAndEject.scn', /HenshinAddSound/],
+    ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn', /HenshinAddSound/],
+    ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn', /HenshinAddSound/],
+    ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn', /HenshinAddSound/],
+    ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn', /brennockHenshinSound/],
     ['calvenor', 'CalvenorCorvinadeFinishes.scn', /corvinadeHenshinSound/],
     ['dunmarr', 'DunmarrGaldryLever.scn', /galdryHenshinCarvothSound/],
-    ['essavel', '../scenarios/EssavelGastrelAlternatingEndings.scn', /gastrelHenshinSound/],
+    ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn', /gastrelHenshinSound/],
   ];
   it('shows a transformation and a finish on each belt', { timeout: 900000 }, async () => {
     const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
