@@ -114,11 +114,11 @@ def splash(lib):
     # alternate sides into two rows of five.
     for i, (label, _, _, _) in enumerate(BELTS):
         row, col = divmod(i, 5)
-        x, y = 370 + col * 135, 300 + row * 140
+        x, y = 370 + col * 135, 280 + row * 124
         mark = lib.symbol("splashBelt" + label[0].upper() + label[1:])
         colour = BELT_COLOURS[label]
-        mark.circle(0, 0, 60, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
-        marks.append((mark, "IconBelt_" + label, 0.8))
+        mark.circle(0, 0, 56, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
+        marks.append((mark, "IconBelt_" + label, 0.75))
         start_x = -200 if i % 2 == 0 else STAGE_W + 200
         start = 10 + i * 4
         p = s.place("", mark.name, frm=1, to=123, x=start_x, y=y)
@@ -127,11 +127,12 @@ def splash(lib):
     t.text(-400, -60, 800, 110, "beltsim", size=100, fill=TEXT)
     t.text(-400, 50, 800, 40, "transformation belt simulator", size=26, fill=DIM_TEXT)
     s.place("", "splashTitle", frm=1, to=123, x=640, y=120, a=0, sx=0.6, sy=0.6).key(30, a=1, sx=1, sy=1)
-    # From frame 84 on: the pulsing PLAY button, looped by the code (123 back to 84).
+    # From frame 84 on: the pulsing PLAY button, looped by the code (123 back
+    # to 84), above the page's loading bar at the bottom.
     play = lib.symbol("splashPlay")
     play.roundrect(-160, -46, 320, 92, fill=LIT, stroke="#ffffff", sw=5, radius=46)
     play.text(-160, -46, 320, 92, "PLAY", size=60, fill="#1a1a1a")
-    p = s.place("", "splashPlay", frm=84, to=123, x=640, y=640, a=0)
+    p = s.place("", "splashPlay", frm=84, to=123, x=640, y=520, a=0)
     p.key(90, a=1).key(104, sx=1.08, sy=1.08).key(123, sx=1, sy=1)
 
 

@@ -58,8 +58,12 @@ function domLayout() {
   for (const e of document.querySelectorAll('body button, body input:not([type=file]), body select')) {
     if (!visible(e)) continue;
     const r = e.getBoundingClientRect();
+    // Under an open sheet it is out of sight and reach.
+    const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (!top || !(top === e || e.contains(top) || top.contains(e))) continue;
     parts.push({ path: pathOf(e), x: r.left, y: r.top, w: r.width, h: r.height });
   }
+  const sheets = [...document.querySelectorAll('[role=dialog]')].filter(visible);
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let n = walker.nextNode(); n; n = walker.nextNode()) {
     const text = n.textContent.trim();
@@ -69,6 +73,8 @@ function domLayout() {
     range.selectNodeContents(n);
     const r = range.getBoundingClientRect();
     if (!r.width || !r.height) continue;
+    if (sheets.some((d) => !d.contains(e) && meets(d.getBoundingClientRect(), { x: r.left, y: r.top, w: r.width, h: r.height })))
+      continue;
     const owner = e.closest('button, label');
     const control = owner && (owner.matches('button') ? owner : owner.querySelector('input, select'));
     labels.push({ text, x: r.left, y: r.top, w: r.width, h: r.height, px: parseFloat(getComputedStyle(e).fontSize),

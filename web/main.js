@@ -391,7 +391,14 @@ async function boot() {
     const wide = window.innerWidth >= 700;
     const reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
     const safe = safeAreas();
-    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) };
+    // The page's own buttons (CC, the gear) stand in a column at the right
+    // edge; a screen whose band beside the stage is narrower than that
+    // column keeps it free, so that no button covers a part of the stage.
+    const column = 52;
+    const band = (window.innerWidth - safe.left - safe.right -
+      (window.innerHeight - safe.top - safe.bottom) * stage.width / stage.height) / 2;
+    const buttons = reserveRight || band >= column ? 0 : column;
+    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) + buttons };
     tracePanel.style.width = reserveRight ? `${reserveRight}px` : '';
     tracePanel.classList.toggle('overlay', traceMode && !wide);
     stage.resize();

@@ -38,6 +38,7 @@ async function layoutProblems(page, size) {
   const found = await page.evaluate(async (reachPx) => {
     const { labels, parts } = await window.beltsim.layout();
     const stage = window.beltsim.stageRect();
+    const canvas = document.getElementById('stage');
     const out = { labels, parts: [], stage };
     const whole = (p) => p.x <= stage.left + 1 && p.y <= stage.top + 1 &&
       p.x + p.w >= stage.left + stage.width - 1 && p.y + p.h >= stage.top + stage.height - 1;
@@ -48,8 +49,11 @@ async function layoutProblems(page, size) {
         // From the point a tap reaches it (its centre unless something covers that).
         const c = window.beltsim.locate(p.path);
         if (!c) entry.missed.push('not locatable');
-        else for (const [dx, dy, side] of [[-reachPx, 0, 'left'], [reachPx, 0, 'right'], [0, -reachPx, 'up'], [0, reachPx, 'down']])
-          if (!window.beltsim.reaches(p.path, c.x + dx, c.y + dy)) entry.missed.push(side);
+        else for (const [dx, dy, side] of [[-reachPx, 0, 'left'], [reachPx, 0, 'right'], [0, -reachPx, 'up'], [0, reachPx, 'down']]) {
+          // The page's own buttons over the stage take such a tap first.
+          if (document.elementFromPoint(c.x + dx, c.y + dy) !== canvas) entry.missed.push(`${side} (under the page's controls)`);
+          else if (!window.beltsim.reaches(p.path, c.x + dx, c.y + dy)) entry.missed.push(side);
+        }
       }
       out.parts.push(entry);
     }
@@ -190,6 +194,46 @@ describe('layout on a phone held sideways', () => {
       assert.deepEqual(failing.map((r) => `${r.name}:\n  ${r.problems.join('\n  ')}`), []);
     });
   }
+
+  // The backdrop fills the screen beside the stage, whatever its shape:
+  // no black bars along any edge, on the start screen and on a belt screen.
+  it('draws the backdrop to the screen edges from 4:3 to 21:9', { timeout: 120000 }, async () => {
+    const browser = await launchBrowser({ deviceScaleFactor: 1 });
+    const found = [];
+    try {
+      for (const size of [{ width: 1024, height: 768 }, { width: 844, height: 390 }, { width: 1260, height: 540 }]) {
+        const { page } = await openPage(browser.context, server.url, { viewport: size });
+        await waitForApp(page, () => window.beltsim.clip('playButton').frame >= 84);
+        const shots = [['start', await page.screenshot()]];
+        await tap(page, 'playButton');
+        await waitForApp(page, () => window.beltsim.clip('.').frame === 2);
+        await page.waitForTimeout(600);
+        shots.push(['belt', await page.screenshot()]);
+        for (const [name, png] of shots) {
+          const black = await page.evaluate(async (b64) => {
+            const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0))]));
+            const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+            c.drawImage(bitmap, 0, 0);
+            const { data, width, height } = c.getImageData(0, 0, bitmap.width, bitmap.height);
+            let n = 0;
+            // The outermost 3 px all round the screen.
+            for (let y = 0; y < height; ++y)
+              for (let x = 0; x < width; ++x) {
+                if (x > 2 && x < width - 3 && y > 2 && y < height - 3) continue;
+                const i = (y * width + x) * 4;
+                if (data[i] + data[i + 1] + data[i + 2] < 12) ++n;
+              }
+            return n;
+          }, png.toString('base64'));
+          if (black) found.push(`${size.width}x${size.height} ${name}: ${black} black px along the edges`);
+        }
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+    }
+    assert.deepEqual(found, []);
+  });
 
   // Per belt: a scenario that transforms on it and its transformation cue;
   // the finish is the first cue with "Finish" in its name after that.
