@@ -42,10 +42,11 @@ def label_box(s, x, y, w, h, text, fill, largest=28, ink=None, radius=10, stroke
 
 
 def button(lib, name, text, w, h, fill, frames=1, cls=None, labels=None, stops=None, lit=(), lit_fill=LIT,
-           touch=False):
+           touch=True):
     """A button centred on its origin. Frames in `lit` draw it lit (the
     pressed/highlighted look); the other frames draw it plain. Its label is
-    READABLE; with touch, the button takes taps over at least TOUCH x TOUCH."""
+    READABLE; it takes taps over at least TOUCH x TOUCH (a finger's reach),
+    beyond its drawing where that is smaller."""
     s = lib.symbol(name, frames=frames, cls=cls, labels=labels, stops=stops)
     x, y = -w / 2, -h / 2
     lit = set(lit)
