@@ -14,16 +14,19 @@ import {
 const { values } = parseArgs({ options: { throttle: { type: 'string', default: '4' }, belt: { type: 'string' } } });
 const throttle = Number(values.throttle);
 
-// Per belt: a scenario that transforms on it and its transformation cue.
+// Per belt: a scenario that transforms on it; the transformation starts
+// with its first cue with "Henshin" in its name.
 const runs = [
-  ['vantor', '../../scenarios/VantorTransformAndEject.scn', /HenshinAddSound/],
-  ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn', /HenshinAddSound/],
-  ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn', /HenshinAddSound/],
-  ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn', /HenshinAddSound/],
-  ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn', /brennockHenshinSound/],
-  ['calvenor', 'CalvenorCorvinadeFinishes.scn', /corvinadeHenshinSound/],
-  ['dunmarr', 'DunmarrGaldryLever.scn', /galdryHenshinCarvothSound/],
-  ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn', /gastrelHenshinSound/],
+  ['vantor', '../../scenarios/VantorTransformAndEject.scn'],
+  ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
+  ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn'],
+  ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
+  ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn'],
+  ['calvenor', 'CalvenorCorvinadeFinishes.scn'],
+  ['yorvaneShot', 'YorvaneShotCorvinadeFinish.scn'],
+  ['yorvaneSlash', 'YorvaneSlashCorvinadeFinish.scn'],
+  ['dunmarr', 'DunmarrGaldryLever.scn'],
+  ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn'],
 ].filter(([belt]) => !values.belt || belt === values.belt);
 
 const quantile = (xs, q) => xs[Math.min(xs.length - 1, Math.floor(q * xs.length))];
@@ -31,10 +34,10 @@ const quantile = (xs, q) => xs[Math.min(xs.length - 1, Math.floor(q * xs.length)
 const server = await startServer();
 const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 try {
-  for (const [belt, file, cue] of runs) {
+  for (const [belt, file] of runs) {
     const starts = nativeTrace(path.join(paths.scenarios, file)).map((l) => /^(\d+) start (\S+)/.exec(l))
       .filter(Boolean).map((m) => ({ t: Number(m[1]), cue: m[2] }));
-    const henshin = starts.find((s) => cue.test(s.cue));
+    const henshin = starts.find((s) => /Henshin/.test(s.cue));
     const { page } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });

@@ -235,28 +235,31 @@ describe('layout on a phone held sideways', () => {
     assert.deepEqual(found, []);
   });
 
-  // Per belt: a scenario that transforms on it and its transformation cue;
-  // the finish is the first cue with "Finish" in its name after that.
+  // Per belt: a scenario that transforms on it. The transformation starts
+  // with the first cue with "Henshin" in its name; the finish is the first
+  // cue with "Finish" in its name after that.
   const transforms = [
-    ['vantor', '../../scenarios/VantorTransformAndEject.scn', /HenshinAddSound/],
-    ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn', /HenshinAddSound/],
-    ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn', /HenshinAddSound/],
-    ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn', /HenshinAddSound/],
-    ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn', /brennockHenshinSound/],
-    ['calvenor', 'CalvenorCorvinadeFinishes.scn', /corvinadeHenshinSound/],
-    ['dunmarr', 'DunmarrGaldryLever.scn', /galdryHenshinCarvothSound/],
-    ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn', /gastrelHenshinSound/],
+    ['vantor', '../../scenarios/VantorTransformAndEject.scn'],
+    ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
+    ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn'],
+    ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
+    ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn'],
+    ['calvenor', 'CalvenorCorvinadeFinishes.scn'],
+    ['yorvaneShot', 'YorvaneShotCorvinadeFinish.scn'],
+    ['yorvaneSlash', 'YorvaneSlashCorvinadeFinish.scn'],
+    ['dunmarr', 'DunmarrGaldryLever.scn'],
+    ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn'],
   ];
   it('shows a transformation and a finish on each belt', { timeout: 900000 }, async () => {
     const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const report = [];
     try {
-      for (const [belt, file, cue] of transforms) {
+      for (const [belt, file] of transforms) {
         const scenario = path.join(paths.scenarios, file);
         const starts = nativeTrace(scenario).map((l) => /^(\d+) start (\S+)/.exec(l)).filter(Boolean)
           .map((m) => ({ t: Number(m[1]), cue: m[2] }));
-        const henshin = starts.find((s) => cue.test(s.cue));
-        if (!henshin) { report.push(`${belt}: the scenario starts no ${cue}`); continue; }
+        const henshin = starts.find((s) => /Henshin/.test(s.cue));
+        if (!henshin) { report.push(`${belt}: the scenario starts no transformation`); continue; }
         const finish = starts.find((s) => s.t > henshin.t && /Finish/.test(s.cue));
         const { page } = await openPage(browser.context, server.url, { viewport: sizes[0] });
         const box = await beltBox(page);
