@@ -1,10 +1,10 @@
 """The root timeline, the start screen, the shared screen furniture and the
 placeholders of the belts still to be drawn. The weapon area is in weapons.py."""
 
-from dsl import fit_size, ink_on, name_colour, shade, text_width
+from dsl import fit_size, name_colour, shade, text_width
 from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (READABLE, ALERT, BACKGROUND, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE,
-                   STAGE_H, STAGE_W, TEXT, button, draw_icon, eject_panel, label_box, plain_icon)
+                   STAGE_H, STAGE_W, TEXT, button, draw_icon, eject_panel, plain_icon)
 
 BELT_X, BELT_Y = 640, 406   # every belt's origin: the centre of the belt box (LAYOUT.md)
 

@@ -39,34 +39,39 @@ try {
       .filter(Boolean).map((m) => ({ t: Number(m[1]), cue: m[2] }));
     const henshin = starts.find((s) => /Henshin/.test(s.cue));
     const { page } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    // Frame times kept from the cue's start (app time) for three seconds.
-    await page.evaluate((from) => {
-      window.__frames = [];
-      const step = (t) => {
-        const now = window.beltsim ? window.beltsim.now() : 0;
-        if (now >= from && now <= from + 3000) window.__frames.push(t);
+    try {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+      // Frame times kept from the cue's start (app time) for three seconds.
+      await page.evaluate((from) => {
+        window.__frames = [];
+        const step = (t) => {
+          const now = window.beltsim ? window.beltsim.now() : 0;
+          if (now >= from && now <= from + 3000) window.__frames.push(t);
+          requestAnimationFrame(step);
+        };
         requestAnimationFrame(step);
-      };
-      requestAnimationFrame(step);
-    }, henshin.t);
-    let t = 0;
-    for (const raw of readScenario(file).split('\n')) {
-      const [cmd, arg] = raw.replace(/#.*/, '').trim().split(/\s+/, 2);
-      if (cmd === 'wait') {
-        t += Number(arg);
-        await waitForApp(page, (until) => window.beltsim.now() >= until, t, Number(arg) * throttle + 20000);
-        if (t > henshin.t + 3000) break;
-      } else if (cmd === 'tap') {
-        await tap(page, arg);
+      }, henshin.t);
+      let t = 0;
+      for (const raw of readScenario(file).split('\n')) {
+        const [cmd, arg] = raw.replace(/#.*/, '').trim().split(/\s+/, 2);
+        if (cmd === 'wait') {
+          t += Number(arg);
+          await waitForApp(page, (until) => window.beltsim.now() >= until, t, Number(arg) * throttle + 20000);
+          if (t > henshin.t + 3000) break;
+        } else if (cmd === 'tap') {
+          await tap(page, arg);
+        }
       }
+      await waitForApp(page, (until) => window.beltsim.now() >= until, henshin.t + 3000, 30000);
+      const frames = await page.evaluate(() => window.__frames);
+      const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
+      console.log(`${belt}: ${gaps.length} frames from ${henshin.cue}, rAF p50 ${quantile(gaps, 0.5).toFixed(1)} ms, ` +
+        `p95 ${quantile(gaps, 0.95).toFixed(1)} ms, worst ${gaps[gaps.length - 1].toFixed(1)} ms at ${throttle}x throttling`);
+    } catch (e) {
+      // A throttled page can fall behind the scenario's timing; the other belts still count.
+      console.log(`${belt}: not measured (${e.message})`);
     }
-    await waitForApp(page, (until) => window.beltsim.now() >= until, henshin.t + 3000, 30000);
-    const frames = await page.evaluate(() => window.__frames);
-    const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
-    console.log(`${belt}: ${gaps.length} frames from ${henshin.cue}, rAF p50 ${quantile(gaps, 0.5).toFixed(1)} ms, ` +
-      `p95 ${quantile(gaps, 0.95).toFixed(1)} ms, worst ${gaps[gaps.length - 1].toFixed(1)} ms at ${throttle}x throttling`);
     await page.close();
   }
 } finally {
