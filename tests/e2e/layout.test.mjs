@@ -4,8 +4,9 @@
 // another label or a part it does not name, nothing runs off the screen.
 // Every screen's picture goes to build/e2e-screens/. Then a transformation
 // and a finish must show on each belt: the belt box changes by at least 10%
-// of its pixels within 200 ms of the cue's start and stays changed.
-// Failures are collected per screen and reported together.
+// of its pixels within 200 ms of the cue's start and stays changed until the
+// eject, a finish changes it as much; the transformed screen is laid out by
+// the same rules. Failures are collected per screen and reported together.
 
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -252,7 +253,7 @@ describe('layout on a phone held sideways', () => {
   ];
   it('shows a transformation and a finish on each belt', { timeout: 900000 }, async () => {
     const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-    const report = [];
+    const report = [], layouts = [];
     try {
       for (const [belt, file] of transforms) {
         const scenario = path.join(paths.scenarios, file);
@@ -263,16 +264,38 @@ describe('layout on a phone held sideways', () => {
         const finish = starts.find((s) => s.t > henshin.t && /Finish/.test(s.cue));
         const { page } = await openPage(browser.context, server.url, { viewport: sizes[0] });
         const box = await beltBox(page);
-        const shot = () => page.screenshot({ clip: box });
+        // CSS px are plenty to compare, and quick to take.
+        const shot = () => page.screenshot({ clip: box, scale: 'css' });
         const shots = {};
-        const plan = [['rest', henshin.t - 1], ['early', henshin.t + 180], ['later', henshin.t + 1500]];
-        if (finish) plan.push(['beforeFinish', finish.t - 1], ['finish', finish.t + 400]);
+        // The eject, if the scenario has one after the transformation: the
+        // belt stays transformed until then.
+        let at = 0, eject = null;
+        for (const raw of readScenario(file).split('\n')) {
+          const [cmd, arg] = raw.replace(/#.*/, '').trim().split(/\s+/, 2);
+          if (cmd === 'wait') at += Number(arg);
+          else if (cmd === 'tap' && /removeButton$/.test(arg) && at > henshin.t && eject === null) eject = at;
+        }
+        const plan = [['rest', henshin.t - 1], ['sooner', henshin.t + 80], ['early', henshin.t + 180],
+          ['later', henshin.t + 1500]];
+        if (eject !== null && eject - 1 > henshin.t + 1500) plan.push(['beforeEject', eject - 1]);
+        if (finish) plan.push(['beforeFinish', finish.t - 1], ['finishSooner', finish.t + 180], ['finish', finish.t + 400]);
         plan.sort((a, b) => a[1] - b[1]);
         const due = async (upTo) => {
           while (plan.length && plan[0][1] <= upTo) {
-            const [name, at] = plan.shift();
-            await waitForApp(page, (until) => window.beltsim.now() >= until, at, 20000);
+            const [name, when] = plan.shift();
+            await waitForApp(page, (until) => window.beltsim.now() >= until, when, 20000);
             shots[name] = await shot();
+            if (name !== 'later') continue;
+            // The transformed screen, laid out by the same rules at both sizes.
+            for (const size of sizes) {
+              await page.setViewportSize(size);
+              await page.waitForTimeout(150);
+              await page.screenshot({ path: path.join(screens, `${size.width}x${size.height}-transformed-${belt}.png`) });
+              const r = await layoutProblems(page, size);
+              if (r.problems.length) layouts.push(`${size.width}x${size.height} transformed-${belt}:\n  ${r.problems.join('\n  ')}`);
+            }
+            await page.setViewportSize(sizes[0]);
+            await page.waitForTimeout(150);
           }
         };
         let t = 0;
@@ -290,16 +313,22 @@ describe('layout on a phone held sideways', () => {
         }
         await due(Infinity);
         const shownBelt = (await page.evaluate(() => window.beltsim.clip('.').label));
-        await page.screenshot({ path: path.join(screens, `transformed-${belt}.png`) });
-        const early = await changedShare(page, shots.rest, shots.early);
+        // Its biggest change in the first 200 ms: a flash or a part on its way counts.
+        const early = Math.max(await changedShare(page, shots.rest, shots.sooner), await changedShare(page, shots.rest, shots.early));
         const later = await changedShare(page, shots.rest, shots.later);
-        const line = [`${belt} (on ${shownBelt}): ${(early * 100).toFixed(1)}% changed 180 ms into ${henshin.cue}, ` +
+        const line = [`${belt} (on ${shownBelt}): ${(early * 100).toFixed(1)}% changed within 200 ms of ${henshin.cue}, ` +
           `${(later * 100).toFixed(1)}% at 1.5 s`];
         if (early < 0.1 || later < 0.1) line.push('FAIL transformation');
+        if (shots.beforeEject) {
+          const kept = await changedShare(page, shots.rest, shots.beforeEject);
+          line.push(`${(kept * 100).toFixed(1)}% before the eject`);
+          if (kept < 0.1) line.push('FAIL transformation gone before the eject');
+        }
         if (finish && shots.finish) {
-          const f = await changedShare(page, shots.beforeFinish, shots.finish);
+          const f = Math.max(await changedShare(page, shots.beforeFinish, shots.finishSooner),
+            await changedShare(page, shots.beforeFinish, shots.finish));
           line.push(`finish ${finish.cue}: ${(f * 100).toFixed(1)}%`);
-          if (f < 0.02) line.push('FAIL finish');
+          if (f < 0.1) line.push('FAIL finish');
         }
         report.push(line.join('; '));
         await page.close();
@@ -308,6 +337,6 @@ describe('layout on a phone held sideways', () => {
       await browser.close();
     }
     console.log(report.join('\n'));
-    assert.deepEqual(report.filter((l) => /FAIL|starts no/.test(l)), []);
+    assert.deepEqual(report.filter((l) => /FAIL|starts no/.test(l)).concat(layouts), []);
   });
 });
