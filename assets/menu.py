@@ -17,17 +17,9 @@ ICON_PREFIX = {"key": "IconKey_", "quelm": "IconQuelm_", "card": "IconCard_"}
 
 
 def build(lib):
+    lib.later(icons)   # before the tiles draw them
     panel(lib)
     menu(lib)
-
-
-tiles = []   # (tile, its drawing): drawn into it once every module is built
-
-
-def finish(lib):
-    icons(lib)
-    for s, icon in tiles:
-        draw_icon(lib, s, icon, TILE_W / 2, 36, ICON_SCALE)
 
 
 def item_names(kind, ids):
@@ -47,7 +39,8 @@ def tile(lib, name, item_id, kind):
     s = lib.symbol(name)
     s.roundrect(0, 0, TILE_W, TILE_H, fill=shade(colour, 0.45), stroke=colour, sw=3, radius=14)
     s.roundrect(6, 6, TILE_W - 12, 60, fill=shade(colour, 0.3), radius=10, hit=False)
-    tiles.append((s, ICON_PREFIX[kind] + item_id))
+    # Drawn into the tile once its owner's module (or the stand-in) made it.
+    lib.later(lambda lib: draw_icon(lib, s, ICON_PREFIX[kind] + item_id, TILE_W / 2, 36, ICON_SCALE))
     title = card_title(item_id) if kind == "card" else item_id.upper()
     s.text(4, 66, TILE_W - 8, 32, title, size=fit_size(title, TILE_W - 12, 26, READABLE), fill="#ffffff")
 

@@ -10,6 +10,7 @@ BELT_X, BELT_Y = 640, 406   # every belt's origin: the centre of the belt box (L
 
 
 def build(lib):
+    lib.later(icons)   # before the marks and menu items draw them
     backgrounds(lib)
     splash(lib)
     key_panels(lib)
@@ -21,13 +22,6 @@ def build(lib):
     root(lib)
 
 
-def finish(lib):
-    icons(lib)
-    for symbol, icon, scale, *at in marks:
-        draw_icon(lib, symbol, icon, *(at or (0, 0)), scale)
-
-
-marks = []   # (symbol, its drawing, scale): drawn into it once every module is built
 
 
 # Centres of the side columns' panels (parts.eject_panel), the form display's
@@ -118,7 +112,7 @@ def splash(lib):
         mark = lib.symbol("splashBelt" + label[0].upper() + label[1:])
         colour = BELT_COLOURS[label]
         mark.circle(0, 0, 56, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
-        marks.append((mark, "IconBelt_" + label, 0.75))
+        lib.later(lambda lib, mark=mark, label=label: draw_icon(lib, mark, "IconBelt_" + label, 0, 0, 0.75))
         start_x = -200 if i % 2 == 0 else STAGE_W + 200
         start = 10 + i * 4
         p = s.place("", mark.name, frm=1, to=123, x=start_x, y=y)
@@ -225,7 +219,7 @@ def menu_item(lib, sym, text, item_id, page):
     s.roundrect(x - 6, y - 6, ITEM_W + 12, ITEM_H + 12, fill=LIT, radius=16, frm=2, to=2, hit=False)
     s.roundrect(x, y, ITEM_W, ITEM_H, fill=shade(colour, 0.4), stroke=colour, sw=4, radius=12)
     s.roundrect(x + 6, y + 6, ITEM_H - 12, ITEM_H - 12, fill=shade(colour, 0.25), radius=10, hit=False)
-    marks.append((s, item_icon(page, item_id), ICON_SCALE, x + ITEM_H / 2, 0))
+    lib.later(lambda lib: draw_icon(lib, s, item_icon(page, item_id), x + ITEM_H / 2, 0, ICON_SCALE))
     tx, tw = x + ITEM_H + 4, ITEM_W - ITEM_H - 12
     size = fit_size(text, tw, 30, READABLE)
     s.text(tx, y + 2, tw, ITEM_H - 4, text, size=size, fill="#ffffff", align="left", frm=1, to=1)

@@ -47,10 +47,7 @@ def load_assets(assets_dir):
         mod = loaded[name]
         if hasattr(mod, "build"):
             mod.build(lib)
-    # Then what stands in for the parts no module drew (finish(lib)).
-    for name in sorted(loaded):
-        if hasattr(loaded[name], "finish"):
-            loaded[name].finish(lib)
+    lib.finish()   # what the modules left for when all of them are built
     return lib, loaded
 
 
