@@ -9,7 +9,7 @@
 // the same rules. Failures are collected per screen and reported together.
 
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
@@ -149,6 +149,18 @@ describe('layout on a phone held sideways', () => {
             window.beltsim.clip('areaMenuOther').label === 'none', label);
           await settle();
           await check(`belt-${label}`);
+          if (label === 'vantor') {
+            // layout() agrees with the app: the BELTS button's label is centred
+            // where the app places the button, at its drawn size (28 stage px).
+            const { labels } = await page.evaluate(() => window.beltsim.layout());
+            const stage = await page.evaluate(() => window.beltsim.stageRect());
+            const at = await page.evaluate(() => window.beltsim.locate('beltMenuButton/activeButton'));
+            const belts = labels.find((l) => l.path === 'beltMenuButton/activeButton' && l.text === 'BELTS');
+            assert.ok(belts, 'layout() lists the BELTS label');
+            assert.ok(Math.abs(belts.x + belts.w / 2 - at.x) < 2 && Math.abs(belts.y + belts.h / 2 - at.y) < 2,
+              `BELTS at ${JSON.stringify(belts)}, its button at ${JSON.stringify(at)}`);
+            assert.ok(Math.abs(belts.px - 28 * stage.width / 1280) < 0.05, `BELTS is ${belts.px} px`);
+          }
         }
         // The key menu's pages, from the main belt.
         await tap(page, 'displaySelectLumbrel/activeButton');
@@ -189,6 +201,9 @@ describe('layout on a phone held sideways', () => {
         await browser.close();
       }
       const failing = report.filter((r) => r.problems.length);
+      // The per-screen report beside the pictures, for whoever owns a failing screen.
+      writeFileSync(path.join(screens, `${size.width}x${size.height}-layout.json`),
+        JSON.stringify(report.map(({ name, problems }) => ({ name, problems })), null, 1));
       console.log(report.map((r) => `${size.width}x${size.height} ${r.name}: ${r.problems.length ? 'FAIL' : 'ok'}` +
         ` (${r.labels} labels, ${r.parts} parts)`).join('\n'));
       for (const r of report) assert.ok(r.labels + r.parts > 0, `${r.name}: layout() saw nothing`);
