@@ -1,18 +1,23 @@
 """The key menu: its panel, the category buttons and one tile per item."""
 
-from dsl import fit_size, ink_on, name_colour, shade
+from dsl import fit_size, name_colour, shade
 from keydata import CATEGORY_TEXT, MENU_PAGES
 from naming import card_item_names, menu_item_name, split_words
-from parts import DIM_TEXT, FRAME_LINE, PANEL, READABLE, STAGE_H, STAGE_W, button
+from parts import DIM_TEXT, FRAME_LINE, PANEL, READABLE, STAGE_H, STAGE_W, button, draw_icon, plain_icon
 
-TILE_W, TILE_H = 150, 100
+TILE_W, TILE_H = 156, 100
 COLUMNS = 7
-GRID_X, GRID_Y, STEP_X, STEP_Y = 62, 164, 166, 110
+STEP_X, STEP_Y = 172, 110
+GRID_X, GRID_Y = (STAGE_W - (COLUMNS * STEP_X - (STEP_X - TILE_W))) / 2, 166
 CATEGORY_Y = 88          # below the advert banner at the top right
 CATEGORY_W, CATEGORY_H, CATEGORY_STEP = 146, 60, 156
+ICON_SCALE = 0.5         # a 120 px tile drawing shown 60 px high
+# The small drawing each kind of item shows: "<prefix><item id>".
+ICON_PREFIX = {"key": "IconKey_", "quelm": "IconQuelm_", "card": "IconCard_"}
 
 
 def build(lib):
+    lib.later(icons)   # before the tiles draw them
     panel(lib)
     menu(lib)
 
@@ -21,24 +26,31 @@ def item_names(kind, ids):
     return card_item_names(ids) if kind == "card" else [menu_item_name(i) for i in ids]
 
 
+def card_title(card_id):
+    """olvatGromwelFinal -> GROMWEL: the card's own word, without the belt's."""
+    words = split_words(card_id)
+    words = words[1:-1] if words[-1] == "Final" else words[1:]
+    return "".join(words).upper()
+
+
 def tile(lib, name, item_id, kind):
+    """One item: its small drawing over its name, on a plate in its colour."""
     colour = name_colour(item_id)
-    ink = ink_on(colour)
     s = lib.symbol(name)
-    s.roundrect(0, 0, TILE_W, TILE_H, fill=colour, stroke=shade(colour, 0.45), sw=3, radius=14)
-    if kind == "card":
-        # olvatGromwelFinal: "olvat" small, "Gromwel" large, "Final" small.
-        words = split_words(item_id)
-        middle = "".join(words[1:-1]) if words[-1] == "Final" else "".join(words[1:])
-        s.text(4, 2, TILE_W - 8, 26, words[0], size=READABLE, fill=ink)
-        s.text(4, 26, TILE_W - 8, 46, middle, size=fit_size(middle, TILE_W - 12, 30, READABLE), fill=ink)
-        if words[-1] == "Final":
-            s.text(4, 72, TILE_W - 8, 26, "Final", size=READABLE, fill=ink)
-    else:
-        s.rect(0, 0, 12, TILE_H, fill=shade(colour, 0.6), hit=False)   # a key-coloured edge
-        s.text(8, 14, TILE_W - 12, 50, item_id, size=fit_size(item_id, TILE_W - 20, 32, READABLE), fill=ink)
-        s.text(8, 64, TILE_W - 12, 28, "authorise" if kind == "quelm" else "key", size=READABLE,
-               fill=shade(ink, 0.8) if ink == "#ffffff" else "#333333")
+    s.roundrect(0, 0, TILE_W, TILE_H, fill=shade(colour, 0.45), stroke=colour, sw=3, radius=14)
+    s.roundrect(6, 6, TILE_W - 12, 60, fill=shade(colour, 0.3), radius=10, hit=False)
+    # Drawn into the tile once its owner's module (or the stand-in) made it.
+    lib.later(lambda lib: draw_icon(lib, s, ICON_PREFIX[kind] + item_id, TILE_W / 2, 36, ICON_SCALE))
+    title = card_title(item_id) if kind == "card" else item_id.upper()
+    s.text(4, 66, TILE_W - 8, 32, title, size=fit_size(title, TILE_W - 12, 26, READABLE), fill="#ffffff")
+
+
+def icons(lib):
+    """The plain drawing of every tile whose owner drew none."""
+    for _, _, kind, ids in MENU_PAGES:
+        for item_id in ids:
+            if not lib.has(ICON_PREFIX[kind] + item_id):
+                plain_icon(lib, ICON_PREFIX[kind] + item_id, name_colour(item_id), "card" if kind == "card" else "key")
 
 
 def menu(lib):
@@ -65,8 +77,11 @@ def menu(lib):
 def panel(lib):
     s = lib.symbol("KeyMenuPanel", frames=2, cls="KeyMenuPanelClip", labels={"none": 1, "active": 2}, stops=[1, 2])
     dim = lib.symbol("KeyMenuBackdrop")
-    dim.rect(0, 0, STAGE_W, STAGE_H, fill="#000000")   # takes the taps so nothing below reacts
+    # Dims the whole screen, beyond the stage's edges; takes the stage's taps so nothing below reacts.
+    dim.rect(-STAGE_W, -STAGE_H, 3 * STAGE_W, 3 * STAGE_H, fill="#000000", hit=False)
+    dim.rect(0, 0, STAGE_W, STAGE_H)
     s.place("backdrop", "KeyMenuBackdrop", frm=2, to=2, a=0.78)
     s.place("areaBuckle", "KeyMenu", frm=2, to=2)
     button(lib, "KeyMenuCloseButton", "CLOSE", 180, 72, "#b8343c", touch=True)
-    s.place("closeAreaBuckle", "KeyMenuCloseButton", frm=2, to=2, x=STAGE_W - 140, y=STAGE_H - 76)
+    # Left of the bottom right corner, where the page's gear button may stand over the stage.
+    s.place("closeAreaBuckle", "KeyMenuCloseButton", frm=2, to=2, x=STAGE_W - 330, y=STAGE_H - 76)

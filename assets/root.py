@@ -1,15 +1,16 @@
 """The root timeline, the start screen, the shared screen furniture and the
 placeholders of the belts still to be drawn. The weapon area is in weapons.py."""
 
-from dsl import fit_size, ink_on, name_colour, shade, text_width
+from dsl import fit_size, name_colour, shade, text_width
 from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
-from parts import (READABLE, ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
-                   TEXT, button, eject_panel, label_box)
+from parts import (READABLE, ALERT, BACKGROUND, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE,
+                   STAGE_H, STAGE_W, TEXT, button, draw_icon, eject_panel, plain_icon)
 
-BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
+BELT_X, BELT_Y = 640, 406   # every belt's origin: the centre of the belt box (LAYOUT.md)
 
 
 def build(lib):
+    lib.later(icons)   # before the marks and menu items draw them
     backgrounds(lib)
     splash(lib)
     key_panels(lib)
@@ -21,11 +22,16 @@ def build(lib):
     root(lib)
 
 
-KEY_PANEL_AT = (140, 470)
-UNIT_PANEL_AT = (1140, 470)
-WEAPON_PANEL_AT = (1140, 600)
-FORM_AT = (30, 96)
-DOCK_SWITCH_AT = (1140, 560)
+
+
+# Centres of the side columns' panels (parts.eject_panel), the form display's
+# and the weapon box's top left corners.
+KEY_PANEL_AT = (128, 642)
+UNIT_PANEL_AT = (1152, 502)
+WEAPON_PANEL_AT = (1152, 638)
+FORM_AT = (18, 104)
+DOCK_SWITCH_AT = (1152, 571)
+WEAPON_BOX_AT = (1032, 100)
 
 # The dock switch beside each riser belt (assets/risers.py draws them): (instance, symbol).
 DOCK_SWITCHES = {"brennock": ("displaySwitchBrennock", "BrennockDockSwitch"),
@@ -62,9 +68,9 @@ def root(lib):
         if label in DOCK_SWITCHES:
             instance, symbol = DOCK_SWITCHES[label]
             r.place(instance, symbol, frm=frame, to=frame, x=DOCK_SWITCH_AT[0], y=DOCK_SWITCH_AT[1])
-    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1000, y=80)
+    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=WEAPON_BOX_AT[0], y=WEAPON_BOX_AT[1])
     # Shared by every belt screen: one placement each so a belt switch keeps them.
-    r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
+    r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=WEAPON_BOX_AT[0], y=WEAPON_BOX_AT[1])
     r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)
     r.place("noticeButton", "NoticeButton", frm=2, to=11, x=258, y=44)
     r.place("areaNoti", "NoticePanel", frm=2, to=11, x=640, y=64)
@@ -73,41 +79,55 @@ def root(lib):
     r.place("areaNetwork", "NetworkNotice", frm=1, to=11)
 
 
+# Drawn past the stage's edges, so the backdrop reaches the screen's at any
+# aspect; the controls stay on the stage.
+WIDE_X, WIDE_Y, WIDE_W, WIDE_H = -STAGE_W, -STAGE_H, 3 * STAGE_W, 3 * STAGE_H
+TOP_BAR_H = 96
+BELT_BOX = (256, 100, 768, 612)
+
+
 def backgrounds(lib):
     s = lib.symbol("beltArea")
-    s.rect(0, 0, STAGE_W, STAGE_H, fill=BACKGROUND, hit=False)
-    s.rect(0, 640, STAGE_W, 80, fill="#141a24", hit=False)
-    s.text(340, 22, 300, 44, "beltsim", size=30, fill=DIM_TEXT, align="left")
+    s.rect(WIDE_X, WIDE_Y, WIDE_W, WIDE_H, fill=BACKGROUND, hit=False)
+    s.rect(WIDE_X, WIDE_Y, WIDE_W, STAGE_H + TOP_BAR_H - 8, fill="#141a24", hit=False)     # the top bar
+    s.rect(WIDE_X, TOP_BAR_H - 8, WIDE_W, 3, fill="#26324a", hit=False)
+    s.rect(WIDE_X, STAGE_H - 8, WIDE_W, STAGE_H + 8, fill="#141a24", hit=False)             # the floor
+    # The belt box: a stage for the hero, lit from behind.
     s = lib.symbol("areaSelectCore")
-    s.roundrect(300, 330, 680, 330, fill=PLATE, stroke=FRAME_LINE, sw=2, radius=28, hit=False)
+    x, y, w, h = BELT_BOX
+    s.roundrect(x, y, w, h, fill=PLATE, stroke=FRAME_LINE, sw=2, radius=28, hit=False)
+    s.ellipse(x + 60, y + 90, w - 120, h - 180, fill="#2b3950", hit=False)
+    s.ellipse(x + 160, y + 170, w - 320, h - 340, fill="#31415b", hit=False)
 
 
 def splash(lib):
     s = lib.symbol("splash", frames=123, cls="SplashClip")
-    s.rect(0, 0, STAGE_W, STAGE_H, fill="#0f1520")   # the whole screen takes the play tap
-    # Three belts slide in from the sides during the intro.
-    for i, (title, colour) in enumerate([("VANTOR", "#c8313c"), ("MIREL", "#3a7bd5"), ("QUELM", "#3caa5a")]):
-        b = lib.symbol("splashBelt" + title.capitalize())
-        b.rect(-230, -16, 460, 32, fill=shade(colour, 0.45), hit=False)   # the strap
-        b.roundrect(-170, -40, 340, 80, fill=colour, stroke=shade(colour, 0.5), sw=4, radius=24, hit=False)
-        b.roundrect(-10, -52, 80, 104, fill=shade(colour, 0.6), stroke="#000000", sw=2, radius=10, hit=False)
-        b.text(-165, -20, 150, 40, title, size=fit_size(title, 140, 30), fill=ink_on(colour))
-        b.circle(120, 0, 18, fill=shade(colour, 1.4), hit=False)
-        y = 335 + i * 95
-        start_x = -300 if i % 2 == 0 else STAGE_W + 300
-        end_x = 370 + i * 270
-        p = s.place("", b.name, frm=1, to=123, x=start_x, y=y)
-        p.key(20 + i * 12, x=start_x).key(50 + i * 12, x=end_x)
+    s.rect(WIDE_X, WIDE_Y, WIDE_W, WIDE_H, fill="#0f1520", hit=False)
+    s.rect(0, 0, STAGE_W, STAGE_H)   # the whole stage takes the play tap
+    # One mark per belt, in its colour, sliding in one after another from
+    # alternate sides into two rows of five.
+    for i, (label, _, _, _) in enumerate(BELTS):
+        row, col = divmod(i, 5)
+        x, y = 370 + col * 135, 280 + row * 124
+        mark = lib.symbol("splashBelt" + label[0].upper() + label[1:])
+        colour = BELT_COLOURS[label]
+        mark.circle(0, 0, 56, fill=shade(colour, 0.35), stroke=colour, sw=5, hit=False)
+        lib.later(lambda lib, mark=mark, label=label: draw_icon(lib, mark, "IconBelt_" + label, 0, 0, 0.75))
+        start_x = -200 if i % 2 == 0 else STAGE_W + 200
+        start = 10 + i * 4
+        p = s.place("", mark.name, frm=1, to=123, x=start_x, y=y)
+        p.key(start, x=start_x).key(start + 24, x=x)
     t = lib.symbol("splashTitle")
-    t.text(-400, -70, 800, 140, "beltsim", size=110, fill=TEXT)
-    t.text(-400, 70, 800, 40, "transformation belt simulator", size=26, fill=DIM_TEXT)
-    s.place("", "splashTitle", frm=1, to=123, x=640, y=140, a=0, sx=0.6, sy=0.6).key(30, a=1, sx=1, sy=1)
-    # From frame 84 on: the pulsing PLAY button, looped by the code (123 back to 84).
+    t.text(-400, -60, 800, 110, "beltsim", size=100, fill=TEXT)
+    t.text(-400, 50, 800, 40, "transformation belt simulator", size=26, fill=DIM_TEXT)
+    s.place("", "splashTitle", frm=1, to=123, x=640, y=120, a=0, sx=0.6, sy=0.6).key(30, a=1, sx=1, sy=1)
+    # From frame 84 on: the pulsing PLAY button, looped by the code (123 back
+    # to 84), above the page's loading bar at the bottom.
     play = lib.symbol("splashPlay")
-    play.roundrect(-160, -50, 320, 100, fill=LIT, stroke="#ffffff", sw=5, radius=50)
-    play.text(-160, -50, 320, 100, "PLAY", size=64, fill="#1a1a1a")
-    p = s.place("", "splashPlay", frm=84, to=123, x=640, y=636, a=0)
-    p.key(90, a=1).key(104, sx=1.12, sy=1.12).key(123, sx=1, sy=1)
+    play.roundrect(-160, -46, 320, 92, fill=LIT, stroke="#ffffff", sw=5, radius=46)
+    play.text(-160, -46, 320, 92, "PLAY", size=60, fill="#1a1a1a")
+    p = s.place("", "splashPlay", frm=84, to=123, x=640, y=520, a=0)
+    p.key(90, a=1).key(104, sx=1.08, sy=1.08).key(123, sx=1, sy=1)
 
 
 def key_panels(lib):
@@ -148,19 +168,32 @@ def screen_buttons(lib):
 
 
 MENU_X, MENU_Y, MENU_W, MENU_H = 100, 70, 1080, 630
-ITEM_W, ITEM_H, ITEM_COLUMNS = 320, 84, 3
+ITEM_W, ITEM_H, ITEM_COLUMNS = 340, 88, 3
+ITEM_GAP_X, ITEM_STEP_Y = 16, 100
+ICON_SCALE = 0.6    # a 120 px tile drawing shown 72 px high
+ICON_KIND = {"henshinbelt": "Belt", "unit": "Unit", "weapon": "Weapon"}
+
+
+def item_icon(page, item_id):
+    return f"Icon{ICON_KIND[page]}_{item_id}"
+
+
+def item_colour(page, item_id):
+    return BELT_COLOURS[item_id] if page == "henshinbelt" else name_colour(item_id)
 
 
 def device_menu(lib):
     """The device menu: a dimmed full-screen overlay with one page of big
-    labelled items per frame. The items and the close button of each page are
-    its only child clips; the backdrop is a shape that takes the taps so
-    nothing below reacts."""
+    items per frame, each with its small drawing. The items and the close
+    button of each page are its only child clips; the backdrop takes the
+    stage's taps so nothing below reacts."""
     labels = {"none": 1}
     labels.update({label: frame for label, frame, _, _, _ in DEVICE_MENU_PAGES})
     s = lib.symbol("DeviceMenu", frames=4, cls="DeviceMenuClip", labels=labels, stops=[1, 2, 3, 4])
+    left = (STAGE_W - (ITEM_COLUMNS * ITEM_W + (ITEM_COLUMNS - 1) * ITEM_GAP_X)) / 2
     for label, frame, title, items, close in DEVICE_MENU_PAGES:
-        s.rect(0, 0, STAGE_W, STAGE_H, fill="#05070b", frm=frame, to=frame)
+        s.rect(WIDE_X, WIDE_Y, WIDE_W, WIDE_H, fill="#05070bd8", frm=frame, to=frame, hit=False)
+        s.rect(0, 0, STAGE_W, STAGE_H, frm=frame, to=frame)
         s.roundrect(MENU_X, MENU_Y, MENU_W, MENU_H, fill=PANEL, stroke=FRAME_LINE, sw=3, radius=22,
                     frm=frame, to=frame, hit=False)
         s.text(MENU_X, MENU_Y + 8, MENU_W, 50, title, size=36, fill=TEXT, frm=frame, to=frame)
@@ -168,26 +201,41 @@ def device_menu(lib):
             sym = "DeviceMenuItem" + inst[len("menuItem"):]
             menu_item(lib, sym, text, item_id, label)
             col, row = i % ITEM_COLUMNS, i // ITEM_COLUMNS
-            x = MENU_X + 40 + ITEM_W / 2 + col * (ITEM_W + 20)
-            y = MENU_Y + 80 + ITEM_H / 2 + row * (ITEM_H + 16)
+            x = left + ITEM_W / 2 + col * (ITEM_W + ITEM_GAP_X)
+            y = MENU_Y + 76 + ITEM_H / 2 + row * ITEM_STEP_Y
             s.place(inst, sym, frm=frame, to=frame, x=x, y=y)
         sym = "DeviceMenu" + close[0].upper() + close[1:]
-        button(lib, sym, "CLOSE", 220, 70, "#b8343c", touch=True)
+        button(lib, sym, "CLOSE", 220, 72, "#b8343c", touch=True)
         s.place(close, sym, frm=frame, to=frame, x=MENU_X + MENU_W - 150, y=MENU_Y + MENU_H - 56)
 
 
 def menu_item(lib, sym, text, item_id, page):
-    """One item: its name on its own colour. Frame 2 ("active") marks the item
-    of the belt on screen."""
-    colour = "#b8343c" if item_id == "vantorred" else name_colour(item_id)
+    """One item: its small drawing and its name on its own colour. Frame 2
+    ("active") marks the item of the belt on screen."""
+    colour = item_colour(page, item_id)
     s = lib.symbol(sym, frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
     x, y = -ITEM_W / 2, -ITEM_H / 2
     s.roundrect(x - 6, y - 6, ITEM_W + 12, ITEM_H + 12, fill=LIT, radius=16, frm=2, to=2, hit=False)
-    label_box(s, x, y, ITEM_W, ITEM_H, text, colour, largest=34, radius=12)
-    kind = {"henshinbelt": "BELT", "unit": "UNIT", "weapon": "WEAPON"}[page]
-    s.text(x + 8, y + ITEM_H - 28, 120, 26, kind, size=READABLE, fill=shade(ink_on(colour), 0.85), align="left")
-    s.text(x + ITEM_W - 128, y + ITEM_H - 28, 120, 26, "ON NOW", size=READABLE, fill=ink_on(colour), align="right",
-           frm=2, to=2)
+    s.roundrect(x, y, ITEM_W, ITEM_H, fill=shade(colour, 0.4), stroke=colour, sw=4, radius=12)
+    s.roundrect(x + 6, y + 6, ITEM_H - 12, ITEM_H - 12, fill=shade(colour, 0.25), radius=10, hit=False)
+    lib.later(lambda lib: draw_icon(lib, s, item_icon(page, item_id), x + ITEM_H / 2, 0, ICON_SCALE))
+    tx, tw = x + ITEM_H + 4, ITEM_W - ITEM_H - 12
+    size = fit_size(text, tw, 30, READABLE)
+    s.text(tx, y + 2, tw, ITEM_H - 4, text, size=size, fill="#ffffff", align="left", frm=1, to=1)
+    s.text(tx, y + 4, tw, 44, text, size=size, fill="#ffffff", align="left", frm=2, to=2)
+    s.text(tx, y + 50, tw, 30, "ON NOW", size=READABLE, fill=LIT, align="left", frm=2, to=2)
+
+
+def icons(lib):
+    """The plain drawing of every device-menu item and start-screen mark
+    whose owner drew none."""
+    for label, _, _, items, _ in DEVICE_MENU_PAGES:
+        for _, _, item_id in items:
+            if not lib.has(item_icon(label, item_id)):
+                plain_icon(lib, item_icon(label, item_id), item_colour(label, item_id), ICON_KIND[label].lower())
+    for label, _, _, _ in BELTS:
+        if not lib.has("IconBelt_" + label):
+            plain_icon(lib, "IconBelt_" + label, BELT_COLOURS[label], "belt")
 
 
 def click_ripple(lib):

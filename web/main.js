@@ -409,7 +409,14 @@ async function boot() {
     const wide = window.innerWidth >= 700;
     const reserveRight = traceMode && wide ? Math.min(420, Math.round(window.innerWidth * 0.35)) : 0;
     const safe = safeAreas();
-    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) };
+    // The page's own buttons (CC, the gear) stand in a column at the right
+    // edge; a screen whose band beside the stage is narrower than that
+    // column keeps it free, so that no button covers a part of the stage.
+    const column = 52;
+    const band = (window.innerWidth - safe.left - safe.right -
+      (window.innerHeight - safe.top - safe.bottom) * stage.width / stage.height) / 2;
+    const buttons = reserveRight || band >= column ? 0 : column;
+    stage.inset = { ...safe, right: Math.max(safe.right, reserveRight) + buttons };
     tracePanel.style.width = reserveRight ? `${reserveRight}px` : '';
     tracePanel.classList.toggle('overlay', traceMode && !wide);
     stage.resize();
@@ -501,6 +508,7 @@ async function boot() {
     missing: mod.UTF8ToString(mod._beltsim_missing()).split('\n').filter(Boolean),
   });
   // Read-only views of the app for tests and benchmarks; cheap until called.
+  let layoutView = null;
   window.beltsim = {
     stats,
     now: () => now(),
@@ -536,6 +544,18 @@ async function boot() {
       return Boolean(p) && withStrings([path], (q) => mod._beltsim_reaches(q, p.x, p.y)) === 1;
     },
     setCaptions,
+    // Every label and tappable part on screen now (layout.js), as a promise.
+    layout: async () => {
+      if (!layoutView) {
+        const { createLayout } = await import('./layout.js');
+        layoutView = createLayout({ manifestUrl, stage, list: () => {
+          const n = mod._beltsim_buildDisplayList(), at = mod._beltsim_displayData() >> 3;
+          const paths = mod.UTF8ToString(mod._beltsim_layout()).split('\n').slice(0, n);
+          return { entries: mod.HEAPF64.slice(at, at + n * 15), paths };
+        } });
+      }
+      return layoutView();
+    },
   };
 }
 

@@ -6,7 +6,9 @@ export const fieldsPerEntry = 15;  // DisplayList::fieldsPerEntry
 // A list sent to the drawing worker starts with its entry count and the view:
 // width, height, k, ox, oy, stageWidth, stageHeight.
 export const viewFields = 8;
-export const background = '#1b1f2b';
+// The colour under everything, the backdrop's (parts.BACKGROUND): the band
+// beside a stage narrower or wider than the screen shows it, not black bars.
+export const background = '#18202c';
 // The face of every text the library draws.
 export const textFont = (size) => `bold ${size}px system-ui, "Helvetica Neue", Arial, sans-serif`;
 
@@ -186,21 +188,19 @@ export class Painter {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    // The stage's edges on whole device px, so that a partial redraw next to
-    // them blends nothing twice.
-    const stage = [Math.round(ox), Math.round(oy), Math.round(ox + stageWidth * k), Math.round(oy + stageHeight * k)];
+    // The whole canvas is drawn, not only the stage: a backdrop drawn past the
+    // stage's edges reaches the screen's, whatever its aspect.
+    const whole = [0, 0, width, height];
     const boxes = new Array(count);
     for (let i = 0; i < count; ++i) boxes[i] = this.entryBox(list, offset + i * fieldsPerEntry, k, ox, oy);
 
-    // The bars around the stage only when the view changed, and then all of it.
+    // All of it when the view changed.
     const bars = `${width} ${height} ${k} ${ox} ${oy} ${stageWidth} ${stageHeight}`;
     let areas = null;
     if (bars !== this.bars) {
-      ctx.fillStyle = '#000';
-      ctx.fillRect(0, 0, width, height);
       this.bars = bars;
     } else {
-      areas = this.changedAreas(list, offset, count, boxes, stage);
+      areas = this.changedAreas(list, offset, count, boxes, whole);
       if (areas && !areas.length) {
         ++this.frames.unchanged;
         return;
@@ -212,7 +212,7 @@ export class Painter {
 
     ctx.save();
     ctx.beginPath();
-    for (const a of areas || [stage]) ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
+    for (const a of areas || [whole]) ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
     ctx.clip();
     ctx.fillStyle = background;
     ctx.fill();
@@ -269,13 +269,13 @@ export class Painter {
     this.draw(this.last, 0, this.lastCount, this.lastView);
   }
 
-  // The areas to draw again, within the stage: [] when nothing changed, null
-  // when so much changed that all of the stage is drawn.
-  changedAreas(list, offset, count, boxes, stage) {
+  // The areas to draw again, within the canvas: [] when nothing changed, null
+  // when so much changed that all of it is drawn.
+  changedAreas(list, offset, count, boxes, whole) {
     let areas = [];
     const add = (b) => {
       if (!b) return;
-      let a = [Math.max(b[0], stage[0]), Math.max(b[1], stage[1]), Math.min(b[2], stage[2]), Math.min(b[3], stage[3])];
+      let a = [Math.max(b[0], whole[0]), Math.max(b[1], whole[1]), Math.min(b[2], whole[2]), Math.min(b[3], whole[3])];
       if (a[0] >= a[2] || a[1] >= a[3]) return;
       // Merged with every area it meets, until it meets none.
       for (let i = 0; i < areas.length;) {
@@ -302,7 +302,7 @@ export class Painter {
     }
     if (areas.length > maxAreas) areas = [areas.reduce(join)];
     const total = areas.reduce((t, a) => t + area(a), 0);
-    return total > partialShare * area(stage) ? null : areas;
+    return total > partialShare * area(whole) ? null : areas;
   }
 
   remember(list, offset, count, boxes) {

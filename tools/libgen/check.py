@@ -416,8 +416,8 @@ def check_sounds(entries, cues, exists):
 
 
 # Texts at least this high on the stage: 12 CSS px on a phone held sideways,
-# which shows the 720 px high stage 390 CSS px high.
-READABLE = 23
+# which shows the 720 px high stage 360 CSS px high (740 x 360).
+READABLE = 24
 
 
 def swapped_in(symbols, key_ids, unit_names):

@@ -161,6 +161,17 @@ class Library:
 
     def __init__(self):
         self.symbols = {}
+        self._later = []
+
+    def later(self, fn):
+        """Runs fn(lib) once every module is built, in the order asked: for art
+        that draws what other modules define (or stands in for it)."""
+        self._later.append(fn)
+
+    def finish(self):
+        for fn in self._later:
+            fn(self)
+        self._later = []
 
     def symbol(self, name, frames=1, cls=None, labels=None, stops=None):
         if name in self.symbols:

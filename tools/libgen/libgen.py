@@ -47,6 +47,7 @@ def load_assets(assets_dir):
         mod = loaded[name]
         if hasattr(mod, "build"):
             mod.build(lib)
+    lib.finish()   # what the modules left for when all of them are built
     return lib, loaded
 
 

@@ -99,9 +99,9 @@ class TextSizeTest(unittest.TestCase):
 
     def test_sizes_through_the_placements(self):
         cases = [
-            ("a fitting label", 1, 24, []),
-            ("a label just at the limit", 1, 23, []),
-            ("a label too small", 1, 22, ['label: text "LABEL" is 22 px high']),
+            ("a fitting label", 1, 25, []),
+            ("a label just at the limit", 1, 24, []),
+            ("a label too small", 1, 23, ['label: text "LABEL" is 23 px high']),
             ("a scaled-down placement", 0.5, 40, ['label: text "LABEL" is 20 px high']),
             ("a scaled-up placement", 2, 12, []),
             ("a flipped placement", -1, 24, []),
@@ -182,6 +182,66 @@ class HelpTextTest(unittest.TestCase):
             change(texts)
             with self.subTest(expected=expected):
                 self.assertTrue(any(expected in p for p in self.problems(texts)), self.problems(texts))
+
+
+class TileDrawingTest(unittest.TestCase):
+    """Menu items show the small drawings other modules define, copied into
+    their own shapes; a stand-in is drawn for any drawing nobody defined."""
+
+    def test_a_drawing_is_copied_moved_scaled_and_takes_no_taps(self):
+        sys.path.insert(0, ASSETS)
+        try:
+            import dsl
+            from parts import draw_icon
+        finally:
+            sys.path.remove(ASSETS)
+        lib = dsl.Library()
+        icon = lib.symbol("IconThing")
+        icon.rect(-10, -10, 20, 20, fill="#ff0000", stroke="#000000", sw=4)
+        icon.polygon([(0, 0), (10, 0), (0, 10)], fill="#00ff00")
+        lib.symbol("IconDot").circle(0, 0, 5, fill="#0000ff")
+        icon.place("", "IconDot", x=20, sx=2, sy=2)
+        item = lib.symbol("item", frames=2)
+        draw_icon(lib, item, "IconThing", 100, 50, 0.5)
+        got = [(d["kind"], d.get("x"), d.get("y"), d.get("w"), d.get("h"), d.get("points"), d.get("strokeWidth"),
+                d["hit"], d["from"], d["to"]) for d in item.shapes]
+        self.assertEqual(got, [
+            ("rect", 95, 45, 10, 10, None, 2, False, 1, 2),
+            ("polygon", None, None, None, None, [[100, 50], [105, 50], [100, 55]], None, False, 1, 2),
+            ("ellipse", 105, 45, 10, 10, None, None, False, 1, 2),
+        ])
+
+    def test_every_item_shows_a_drawing_and_an_owners_drawing_is_kept(self):
+        tmp = tempfile.mkdtemp()
+        try:
+            assets = os.path.join(tmp, "assets")
+            shutil.copytree(ASSETS, assets)
+            with open(os.path.join(assets, "iconowner.py"), "w") as f:
+                f.write("def build(lib):\n"
+                        "    lib.symbol('IconKey_ludrin').rect(-50, -50, 100, 100, fill='#123456', hit=False)\n"
+                        "    lib.symbol('IconBelt_mirel').rect(-50, -50, 100, 100, fill='#654321', hit=False)\n")
+            lib, _ = libgen.load_assets(assets)
+        finally:
+            sys.path.remove(os.path.abspath(assets))
+            sys.modules.pop("iconowner", None)
+            shutil.rmtree(tmp)
+        fills = lambda name: [d.get("fill") for d in lib.get(name).shapes]
+        self.assertEqual(fills("IconKey_ludrin"), ["#123456"])
+        self.assertIn("#123456", fills("menuItemLudrin"))
+        self.assertIn("#654321", fills("DeviceMenuItemMirel"))
+        self.assertIn("#654321", fills("splashBeltMirel"))
+        # The stand-ins: one for every tile drawing nobody drew, in every item.
+        for item, icon in [("menuItemCendle", "IconKey_cendle"), ("DeviceMenuItemBrennock", "IconBelt_brennock"),
+                           ("DeviceMenuItemHolmatUnit", "IconUnit_unit_holmat"),
+                           ("DeviceMenuItemKestorarrow", "IconWeapon_kestorarrow"),
+                           ("menuItemFostrel", "IconQuelm_fostrel"), ("menuItemOlvatDelmor", "IconCard_olvatDelmorFinal"),
+                           ("menuItemDelmor", "IconKey_delmor")]:
+            with self.subTest(item):
+                drawn = [d.get("fill") for d in lib.get(icon).shapes]
+                self.assertTrue(drawn)
+                self.assertTrue(set(drawn) <= set(fills(item)))
+                # Only the item's own plate takes its taps.
+                self.assertEqual(sum(d["hit"] for d in lib.get(item).shapes), 1)
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in libgen.sounds.REQUIRED_TOOLS), "festival, flite, lame and sox are needed")

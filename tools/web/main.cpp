@@ -252,6 +252,22 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_hint(double* out) {
     return path.c_str();
 }
 
+// For each entry of the display list built last, a line: the path of its
+// clip and 1 when taps can reach the clip (tap-enabled, in no insensitive
+// subtree), else 0. The page's layout view reads it beside the list.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_layout() {
+    static std::string out;
+    out.clear();
+    const beltsim::DisplayList& list = web().displayList();
+    for (int i = 0; i < list.count(); ++i) {
+        const beltsim::Clip* c = list.clip(i);
+        bool sensitive = c->tapEnabled();
+        for (const beltsim::Clip* p = c; p && sensitive; p = p->parent()) sensitive = p->tapChildrenEnabled();
+        out += beltsim::App::pathOf(*c) + (sensitive ? "\t1\n" : "\t0\n");
+    }
+    return out.c_str();
+}
+
 // Names the code asked for that the library lacks, one a line.
 EMSCRIPTEN_KEEPALIVE const char* beltsim_missing() {
     static std::string out;

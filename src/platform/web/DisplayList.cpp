@@ -60,6 +60,7 @@ int DisplayList::restFrame(const Clip& clip) {
 
 void DisplayList::build(const Clip* root) {
     data_.clear();
+    clips_.clear();
     if (root) walk(*root, Matrix{}, 1.0, ColorTransform{});
     std::uint64_t h = 1469598103934665603ull;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
@@ -87,6 +88,7 @@ void DisplayList::paint(const Clip& clip, const Matrix& m, double a, const Color
                                             ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier,
                                             ct.redOffset, ct.greenOffset, ct.blueOffset};
             data_.insert(data_.end(), entry, entry + fieldsPerEntry);
+            clips_.push_back(&clip);
         }
     }
     for (const auto& child : clip.children()) {

@@ -27,6 +27,8 @@ public:
     static int restFrame(const Clip& clip);
     const double* data() const { return data_.data(); }
     int count() const { return static_cast<int>(data_.size() / fieldsPerEntry); }
+    // The clip entry i was drawn for, valid until the tree changes.
+    const Clip* clip(int i) const { return clips_[static_cast<std::size_t>(i)]; }
     // Changes whenever what would be drawn changes.
     double hash() const { return static_cast<double>(hash_ >> 11); }
 
@@ -34,6 +36,7 @@ private:
     void walk(const Clip& clip, const Matrix& parent, double alpha, const ColorTransform& colour);
     void paint(const Clip& clip, const Matrix& m, double alpha, const ColorTransform& colour);
     std::vector<double> data_;
+    std::vector<const Clip*> clips_;
     bool reducedMotion_ = false;
     std::uint64_t hash_ = 0;
 };
