@@ -242,7 +242,7 @@ def key(lib, key_id):
     s = lib.symbol(key_id, cls=cls)
     s.place("baseTembril", "keyBody_" + key_id)
     s.place("areaLid", "keyLid_" + key_id)
-    top_x = -TOUCH / 2 if cls == "MetalKeyClip" else 0   # the metal button stands beside it
+    top_x = -TOUCH / 2 - 4 if cls == "MetalKeyClip" else 0   # the metal button stands beside it
     if cls != "TaskelOnlyKeyClip":
         s.place("activeButton", "keyTopButton", x=top_x * 0.75, y=CAP_Y)
     s.place("activeButtonOver", "keyTopButtonOver", x=top_x, y=TOP_HIT_Y)
@@ -253,7 +253,7 @@ def key(lib, key_id):
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=EMBLEM_AT[0], y=EMBLEM_AT[1])
     elif cls == "MetalKeyClip":
-        s.place("metalButton", "ThessickMetalButton", x=TOUCH / 2, y=TOP_HIT_Y)
+        s.place("metalButton", "ThessickMetalButton", x=TOUCH / 2 + 4, y=TOP_HIT_Y)
 
 
 def icon(lib, key_id):

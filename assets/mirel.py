@@ -10,6 +10,7 @@ import math
 from dsl import ink_on, shade
 from parts import BELT_COLOURS, DIM_TEXT, GLOW, LIT, METAL, READABLE, TOUCH, eject_panel, hit_area
 
+import quelm
 import vantor
 
 BODY = BELT_COLOURS["mirel"]
@@ -85,8 +86,7 @@ def body(lib):
     s.roundrect(x - 8, y - 8, w + 16, h + 16, fill="#1a1f28", stroke="#05070a", sw=3, radius=14, hit=False)
     s.roundrect(x, y, w, h, fill=DARK, radius=10, hit=False)
     # The metal plate's dock beside the belt, where the plate comes to rest.
-    s.roundrect(METAL_AT[0] - 40, METAL_AT[1] - 36, 80, 72, fill="#1a1f28", stroke=shade(METAL, 0.6), sw=3,
-                radius=10, hit=False)
+    quelm.metal_dock(s, *METAL_AT, shade(BODY, 0.6))
 
     front = lib.symbol("mirelBeltFront")   # the window's lower lip
     front.roundrect(-96, 206, 192, 14, fill=shade(BODY, 0.55), stroke="#11151c", sw=2, radius=6, hit=False)
@@ -103,7 +103,7 @@ def level_display(lib):
         for i in range(LEVELS):
             lit = i < level
             s.rect(-68 + i * 10, -8, 7, 16, fill=LIT if lit else "#3d4658", frm=f, to=f, hit=False)
-        s.text(34, -16, 52, 32, str(level) if level else "-", size=READABLE, fill=LIT if level else DIM_TEXT,
+        s.text(34, -16, 52, 32, str(level) if level else "-", size=READABLE + 3, fill=LIT if level else DIM_TEXT,
                frm=f, to=f)
 
 

@@ -61,6 +61,13 @@ def battlement(s, fill, stroke=None, sw=None):
         s.rect(x, -66, 60, 40, fill=fill, stroke=stroke, sw=sw, hit=False)
 
 
+def metal_dock(s, mx, my, rim):
+    """The round socket the thessick plate docks in, beside the belt."""
+    s.circle(mx, my, 40, fill="#1a1f28", stroke=rim, sw=4, hit=False)
+    s.circle(mx, my, 26, fill="#262c35", stroke=shade(METAL, 0.6), sw=2, hit=False)
+    s.rect(mx - 4, my - 18, 8, 36, fill=shade(METAL, 0.5), hit=False)
+
+
 def body(lib):
     s = lib.symbol("quelmBody")
     s.roundrect(-384, STRAP_Y, 768, STRAP_H, fill="#262c35", stroke="#10141a", sw=3, radius=18, hit=False)
@@ -87,8 +94,7 @@ def body(lib):
     s.rect(-300, -110, 76, 40, fill=shade(BODY, 0.7), stroke=dark, sw=3, hit=False)   # the socket's stem
     s.roundrect(ax - 58, ay - 44, 116, 88, fill=shade(BODY, 0.35), stroke=dark, sw=3, radius=10, hit=False)
     s.polygon([(ax - 20, ay), (ax, ay - 20), (ax + 20, ay), (ax, ay + 20)], fill=shade(BODY, 0.6), hit=False)
-    mx, my = METAL_AT
-    s.rect(mx - 40, my - 36, 80, 72, fill="#1a1f28", stroke=shade(METAL, 0.6), sw=3, hit=False)
+    metal_dock(s, *METAL_AT, shade(BODY, 0.6))
 
     front = lib.symbol("quelmBeltFront")   # the window's lower lip
     front.rect(-96, 206, 192, 14, fill=shade(BODY, 0.55), stroke="#11151c", sw=2, hit=False)
@@ -172,7 +178,7 @@ def transform_glow(lib):
             lights.rect(side * (298 + k * 28) - 10, STRAP_Y + 30, 20, STRAP_H - 60, fill=LIT if k % 2 else GLOW,
                         hit=False)
     beams = lib.symbol("quelmBeams")
-    for k in range(5):
+    for k in range(1, 5):   # over the merlons right of the authorise key's socket
         x0 = -250 + k * 110
         beams.polygon([(x0 + 10, -70), (x0 - 10, -150), (x0 + 70, -150), (x0 + 50, -70)],
                       fill=GLOW if k % 2 else LIT, hit=False)

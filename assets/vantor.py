@@ -32,7 +32,7 @@ KEY_PRESSED_Y = 112    # pushed in
 
 WINDOW_BOX = (-86, -22, 172, 240)        # x, y, w, h of the key window
 STRAP_Y, STRAP_H = 52, 116
-IMPACT_AT = (-165, 178)
+IMPACT_AT = (-170, 178)
 METAL_AT = (-165, 46)
 LID_AT = (165, 178)
 UNIT_AT = (318, 112)
@@ -128,7 +128,7 @@ def belt_parts(lib):
     s = lib.symbol("animationScan2", frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
     s.place("", "vantorScanGlow", frm=2, to=2)
 
-    button(lib, "impactButton", "IMPACT", 124, 64, "#e0702a", frames=8,
+    button(lib, "impactButton", "IMPACT", 144, 64, "#e0702a", frames=8,
            labels={"none": 1, "active": 2}, stops=[1], lit=range(2, 9), touch=True)
 
     # The metal plate of the thessick key: slides in (2-8), flashes (9-16). It
@@ -249,7 +249,7 @@ def art_button(lib, name, text, w, h, fill, frames=1, labels=None, stops=None, l
         colour = LIT if on else fill
         if on:
             s.roundrect(x - 5, y - 5, w + 10, h + 10, fill=shade(LIT, 0.7), radius=14, frm=f, to=f, hit=False)
-        label_box(s, x, y, w, h, text, colour, frm=f, to=f, hit=False, smallest=READABLE)
+        label_box(s, x, y, w, h, text, colour, frm=f, to=f, hit=False, smallest=READABLE + 2)
     if hit:
         tw, th = max(w, TOUCH), max(h, TOUCH)
         hit_area(s, -tw / 2, -th / 2, tw, th)
