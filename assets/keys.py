@@ -110,13 +110,13 @@ def trim(s, lk, x0, y0, w, h):
             s.rect(x, y0, w / 3, h, fill=t, hit=False)
             s.rect(x + 2 * w / 3, y0, w / 3, h, fill=t, hit=False)
         elif pattern == "chevron":
-            for k in range(3):
-                y = y0 + h * (0.15 + 0.3 * k)
+            for k in range(2):
+                y = y0 + h * (0.25 + 0.4 * k)
                 s.polygon([(x, y), (x + w / 2, y + h * 0.1), (x + w, y), (x + w, y + h * 0.08),
                            (x + w / 2, y + h * 0.18), (x, y + h * 0.08)], fill=t, hit=False)
         elif pattern == "studs":
-            for k in range(4):
-                s.circle(x + w / 2, y0 + h * (0.12 + 0.25 * k), w / 2.4, fill=t, hit=False)
+            for k in range(3):
+                s.circle(x + w / 2, y0 + h * (0.15 + 0.35 * k), w / 2.4, fill=t, hit=False)
         elif pattern == "diagonal":
             s.polygon([(x, y0 + h), (x + w, y0), (x + w, y0 + h * 0.3), (x, y0 + h * 1.0 - 0.01)], fill=t,
                       hit=False)
@@ -126,8 +126,8 @@ def trim(s, lk, x0, y0, w, h):
             s.polygon([(x, y0), (x + w / 2, y0 + h * 0.12), (x + w, y0), (x + w, y0 + h), (x, y0 + h)],
                       fill=shade(t, 0.85), hit=False)
         else:   # notches
-            for k in range(5):
-                s.rect(x, y0 + h * (0.05 + 0.2 * k), w, h * 0.09, fill=t, hit=False)
+            for k in range(3):
+                s.rect(x, y0 + h * (0.1 + 0.35 * k), w, h * 0.1, fill=t, hit=False)
 
 
 def build(lib):
@@ -151,12 +151,12 @@ def shared_parts(lib):
     s = lib.symbol("keyTopButtonOver")
     hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
-    # The taskel add-on beside the key: a box with a button of its own.
+    # The taskel add-on clipped over the lid's left edge: a box with a button of its own.
     s = lib.symbol("keyTaskel")
-    s.roundrect(-18, -40, 36, 80, fill="#30343c", stroke="#c9a227", sw=3, radius=8, hit=False)
+    s.roundrect(-14, -36, 28, 76, fill="#30343c", stroke="#c9a227", sw=3, radius=8, hit=False)
     for k in range(3):
-        s.rect(-10, -22 + k * 18, 20, 6, fill="#c9a227", hit=False)
-    s.place("activeButton", "keyTopButton", y=-44, sx=0.55, sy=0.9)
+        s.rect(-8, -18 + k * 18, 16, 6, fill="#c9a227", hit=False)
+    s.place("activeButton", "keyTopButton", y=-38, sx=0.42, sy=0.9)
     # ruvex wears the add-on on top, in place of a top button of its own.
     s = lib.symbol("keyTaskelTop")
     s.roundrect(-56, -10, 112, 20, fill="#30343c", stroke="#c9a227", sw=3, radius=8, hit=False)
@@ -223,15 +223,23 @@ def lid(lib, key_id, lk):
     s = lib.symbol("keyLid_" + key_id, frames=frames, labels={"none": 1, "active": 2, "unactive": LID_FRAMES + 1},
                    stops=[1, LID_FRAMES, frames])
     hit_area(s, LID_X, LID_TOP, LID_W, LID_H)
-    for f in range(1, frames + 1):
+    # The fold in four steps; frames on the same step share their shapes.
+    def step(f):
         opened = (f - 1 if f <= LID_FRAMES else frames - f) / (LID_FRAMES - 1)
-        h = LID_H * (1 - (1 - LID_OPEN) * opened)
-        s.roundrect(LID_X, LID_TOP, LID_W, h, fill=lid_colour, stroke=edge, sw=3, radius=10, frm=f, to=f, hit=False)
-        s.rect(LID_X + 6, LID_TOP + h - 12, LID_W - 12, 5, fill=lk["trim"], frm=f, to=f, hit=False)
-    for f in (1, frames):   # ridges on the shut lid
-        for i in range(3):
-            s.rect(LID_X + 14, LID_TOP + LID_H * (0.22 + 0.2 * i), LID_W - 28, 6, fill=shade(colour, 0.85), frm=f,
-                   to=f, hit=False)
+        return round(opened * 3)
+    f = 1
+    while f <= frames:
+        last = f
+        while last < frames and step(last + 1) == step(f):
+            last += 1
+        h = LID_H * (1 - (1 - LID_OPEN) * step(f) / 3)
+        s.roundrect(LID_X, LID_TOP, LID_W, h, fill=lid_colour, stroke=edge, sw=3, radius=10, frm=f, to=last, hit=False)
+        s.rect(LID_X + 6, LID_TOP + h - 12, LID_W - 12, 5, fill=lk["trim"], frm=f, to=last, hit=False)
+        if step(f) == 0:   # ridges on the shut lid
+            for i in range(3):
+                s.rect(LID_X + 14, LID_TOP + LID_H * (0.22 + 0.2 * i), LID_W - 28, 6, fill=shade(colour, 0.85),
+                       frm=f, to=last, hit=False)
+        f = last + 1
 
 
 def key(lib, key_id):
@@ -247,7 +255,7 @@ def key(lib, key_id):
         s.place("activeButton", "keyTopButton", x=top_x * 0.75, y=CAP_Y)
     s.place("activeButtonOver", "keyTopButtonOver", x=top_x, y=TOP_HIT_Y)
     if cls == "TaskelKeyClip":
-        s.place("taskel", "keyTaskel", x=-HALF - 20, y=LID_TOP + LID_H / 2)
+        s.place("taskel", "keyTaskel", x=-HALF + 14, y=LID_TOP + LID_H / 2 + 6)
     elif cls == "TaskelOnlyKeyClip":
         s.place("taskel", "keyTaskelTop", y=CAP_Y + 2)
     elif cls == "DialKeyClip":
@@ -264,10 +272,7 @@ def icon(lib, key_id):
     k = 0.5   # the key's own proportions, at half size
     s.roundrect(-16, -58, 32, 8, fill=METAL, radius=3, hit=False)
     s.roundrect(-HALF * k, -52, W * k, 104, fill=colour, stroke=shade(colour, 0.45), sw=2, radius=9, hit=False)
-    trim(s, lk, -HALF * k + 1, -44, 4, 88)
     s.roundrect(-30, -50, 60, 50, fill=shade(colour, 1.18), radius=7, hit=False)
     emblem(s, lk, 0, -25, 18)
     s.roundrect(-28, 4, 56, 44, fill=shade(colour, 0.62), stroke=shade(colour, 0.3), sw=2, radius=6, hit=False)
-    s.rect(-22, 16, 44, 4, fill=shade(colour, 0.85), hit=False)
-    s.rect(-22, 28, 44, 4, fill=shade(colour, 0.85), hit=False)
     s.rect(-24, 40, 48, 4, fill=lk["trim"], hit=False)
