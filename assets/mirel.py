@@ -218,11 +218,16 @@ def under_slot(lib):
     # From the press to the eject ("active" and "finish") the belt is lit, under the key.
     s.place("", "mirelTransformGlow", frm=13, to=24)
     s.children.insert(0, s.children.pop())
+    # A finish: a burst over the whole belt from the key, rings and sparks.
     glow = lib.symbol("mirelKeyFinishGlow", frames=6)
     for f in range(1, 7):
-        r = 90 + f * 14
-        glow.ellipse(-r, -r * 0.9, 2 * r, 1.8 * r, stroke=LIT if f % 2 else GLOW, sw=8, frm=f, to=f, hit=False)
-    s.place("", "mirelKeyFinishGlow", frm=19, to=24, y=KEY_PRESSED_Y)
+        r = 100 + f * 30
+        glow.ellipse(-r, -r * 0.8, 2 * r, 1.6 * r, stroke=LIT if f % 2 else GLOW, sw=14 - f, frm=f, to=f, hit=False)
+        glow.ellipse(-r * 0.7, -r * 0.56, 1.4 * r, 1.12 * r, stroke="#ffffff", sw=4, frm=f, to=f, hit=False)
+        for k in range(8):
+            a = math.pi * k / 4 + f * 0.12
+            glow.circle(r * 1.05 * math.cos(a), r * 0.84 * math.sin(a), 12 - f, fill=LIT, frm=f, to=f, hit=False)
+    s.place("", "mirelKeyFinishGlow", frm=19, to=24, y=40)
     holder = lib.symbol("mirelKeyHolder")
     holder.place("", "KeyPlaceholder")
 

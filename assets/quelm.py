@@ -5,6 +5,8 @@ keeps within x -384..384, y -306..306. Its silhouette is a gatehouse: a square
 body with a battlement top and two doors beside the key window; the
 transformed belt lights the battlement, the gate and the strap."""
 
+import math
+
 from dsl import fit_size, ink_on, name_colour, shade
 from parts import BELT_COLOURS, GLOW, LIT, METAL, READABLE, TOUCH, button, eject_panel, hit_area
 
@@ -55,8 +57,8 @@ def belt(lib):
 
 
 def battlement(s, fill, stroke=None, sw=None):
-    """The gatehouse's top: five merlons over the body."""
-    for k in range(5):
+    """The gatehouse's top: merlons over the body, open over the key window."""
+    for k in (0, 1, 3, 4):
         x = -250 + k * 110
         s.rect(x, -66, 60, 40, fill=fill, stroke=stroke, sw=sw, hit=False)
 
@@ -178,7 +180,7 @@ def transform_glow(lib):
             lights.rect(side * (298 + k * 28) - 10, STRAP_Y + 30, 20, STRAP_H - 60, fill=LIT if k % 2 else GLOW,
                         hit=False)
     beams = lib.symbol("quelmBeams")
-    for k in range(1, 5):   # over the merlons right of the authorise key's socket
+    for k in (1, 3, 4):   # over the merlons right of the authorise key's socket
         x0 = -250 + k * 110
         beams.polygon([(x0 + 10, -70), (x0 - 10, -150), (x0 + 70, -150), (x0 + 50, -70)],
                       fill=GLOW if k % 2 else LIT, hit=False)
@@ -198,11 +200,16 @@ def under_slot(lib):
     # From the press to the eject ("active" and "finish") the belt is lit, under the key.
     s.place("", "quelmTransformGlow", frm=8, to=19)
     s.children.insert(0, s.children.pop())
+    # A finish: a burst over the whole belt from the key, rings and sparks.
     glow = lib.symbol("quelmKeyFinishGlow", frames=6)
     for f in range(1, 7):
-        r = 90 + f * 14
-        glow.ellipse(-r, -r * 0.9, 2 * r, 1.8 * r, stroke=LIT if f % 2 else "#b8ff6a", sw=6, frm=f, to=f, hit=False)
-    s.place("", "quelmKeyFinishGlow", frm=14, to=19, y=KEY_PRESSED_Y)
+        r = 100 + f * 30
+        glow.ellipse(-r, -r * 0.8, 2 * r, 1.6 * r, stroke=LIT if f % 2 else "#b8ff6a", sw=14 - f, frm=f, to=f, hit=False)
+        glow.ellipse(-r * 0.7, -r * 0.56, 1.4 * r, 1.12 * r, stroke="#ffffff", sw=4, frm=f, to=f, hit=False)
+        for k in range(8):
+            a = math.pi * k / 4 + f * 0.12
+            glow.circle(r * 1.05 * math.cos(a), r * 0.84 * math.sin(a), 12 - f, fill=LIT, frm=f, to=f, hit=False)
+    s.place("", "quelmKeyFinishGlow", frm=14, to=19, y=40)
     holder = lib.symbol("quelmKeyHolder")
     holder.place("", "KeyPlaceholder")
 

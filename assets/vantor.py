@@ -74,8 +74,18 @@ def fin_points(side):
             (side * 246, 150), (side * 92, 150)]
 
 
+ANTENNA = [(196, -170), (214, -262)]   # a fin's tip and the light above it
+
+
 def buckle(s, body, frm, to):
     dark = shade(body, 0.45)
+    # A mast with a light on each fin's tip.
+    (bx, by), (tx, ty) = ANTENNA
+    for side in (-1, 1):
+        s.polygon([(side * (bx - 8), by + 6), (side * (tx - 4), ty), (side * (tx + 4), ty), (side * (bx + 8), by + 6)],
+                  fill=METAL, stroke="#3a4250", sw=2, frm=frm, to=to, hit=False)
+        s.circle(side * tx, ty, 20, fill="#3a4250", stroke=dark, sw=3, frm=frm, to=to, hit=False)
+        s.circle(side * tx, ty, 12, fill=shade(body, 0.6), frm=frm, to=to, hit=False)
     # The buckle's plate: a wide hexagon behind the fins.
     s.polygon([(-262, 30), (-236, -30), (236, -30), (262, 30), (262, 246), (226, 282), (-226, 282), (-262, 246)],
               fill=shade(body, 0.7), stroke=dark, sw=4, frm=frm, to=to, hit=False)
@@ -210,13 +220,17 @@ def transform_glow(lib):
         lights.polygon(fin_points(side)[:4] + [(side * 150, -60)], fill=shade(LIT, 1.2), hit=False)
         lights.polygon([(side * 104, -10), (side * 150, -126), (side * 182, -140), (side * 160, -40),
                         (side * 112, 40)], fill="#ffffff", hit=False)
+    for side in (-1, 1):   # the mast lights
+        tx, ty = ANTENNA[1]
+        lights.circle(side * tx, ty, 34, fill=shade(LIT, 0.8), hit=False)
+        lights.circle(side * tx, ty, 16, fill="#ffffff", hit=False)
     for k in range(4):   # strap lights left of the buckle (the unit stands on the right)
         lights.roundrect(-372 + k * 28, STRAP_Y + 30, 20, STRAP_H - 60, fill=LIT if k % 2 else GLOW, radius=6,
                          hit=False)
     x, y, w, h = WINDOW_BOX
     lights.roundrect(x - 12, y - 12, w + 24, h + 24, stroke=LIT, sw=10, radius=16, hit=False)
     s = lib.symbol("vantorTransformGlow", frames=24)
-    s.place("", "vantorRays", a=0.45).key(12, a=0.8, sx=1.06, sy=1.06).key(24, a=0.45, sx=1, sy=1)
+    s.place("", "vantorRays", a=0.45).key(12, a=0.85).key(24, a=0.45)
     s.place("", "vantorTransformLights")
 
 
@@ -230,12 +244,16 @@ def under_slot(lib):
     s.place("", "vantorTransformGlow", frm=7, to=18)
     s.children.insert(0, s.children.pop())
     # A finish: rings burst from the key, over it.
+    # A finish: a burst over the whole belt from the key, rings and sparks.
     glow = lib.symbol("keyFinishGlow", frames=6)
     for f in range(1, 7):
-        r = 90 + f * 14
-        glow.ellipse(-r, -r * 0.9, 2 * r, 1.8 * r, stroke=LIT if f % 2 else "#ff8a3d", sw=8, frm=f, to=f, hit=False)
-        glow.ellipse(-r * 0.6, -r * 0.55, 1.2 * r, 1.1 * r, stroke="#ffffff", sw=3, frm=f, to=f, hit=False)
-    s.place("", "keyFinishGlow", frm=13, to=18, y=KEY_PRESSED_Y)
+        r = 100 + f * 30
+        glow.ellipse(-r, -r * 0.8, 2 * r, 1.6 * r, stroke=LIT if f % 2 else "#ff8a3d", sw=14 - f, frm=f, to=f, hit=False)
+        glow.ellipse(-r * 0.7, -r * 0.56, 1.4 * r, 1.12 * r, stroke="#ffffff", sw=4, frm=f, to=f, hit=False)
+        for k in range(8):
+            a = math.pi * k / 4 + f * 0.12
+            glow.circle(r * 1.05 * math.cos(a), r * 0.84 * math.sin(a), 12 - f, fill=LIT, frm=f, to=f, hit=False)
+    s.place("", "keyFinishGlow", frm=13, to=18, y=40)
 
 
 def art_button(lib, name, text, w, h, fill, frames=1, labels=None, stops=None, lit=(), hit=True):

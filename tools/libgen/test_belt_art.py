@@ -156,15 +156,18 @@ class ArtTest(unittest.TestCase):
     def test_the_belts_keep_to_their_box(self):
         for belt, slot, frames in (("VantorBelt", "VantorKeyUnderSlot", 18), ("MirelBelt", "MirelKeyUnderSlot", 24),
                                    ("QuelmBelt", "QuelmKeyUnderSlot", 19)):
-            for f in range(1, frames + 1):
-                with self.subTest(belt=belt, slot_frame=f):
-                    x0, y0, x1, y1 = Scene(self.index, belt, frames={slot: f},
+            for f, k in ((f, k) for f in range(1, frames + 1) for k in range(1, 25)):
+                # Every part and effect on its k-th frame (or its last), the slot on f.
+                shown = {n: min(k, s.get("frames", 1)) for n, s in self.index.items()}
+                shown[slot] = f
+                with self.subTest(belt=belt, slot_frame=f, part_frame=k):
+                    x0, y0, x1, y1 = Scene(self.index, belt, frames=shown,
                                            swaps={"KeyPlaceholder": "thessick"}).bounds()
                     self.assertGreaterEqual(x0, -BOX[0])
                     self.assertLessEqual(x1, BOX[0])
                     self.assertGreaterEqual(y0, -BOX[1])
                     self.assertLessEqual(y1, BOX[1])
-                    if f == 1:
+                    if f == 1 and k == 1:
                         self.assertGreaterEqual(x1 - x0, 740)   # the hero: most of the box's width
 
     def test_a_transformed_belt_is_lit_over_a_tenth_of_its_box(self):
