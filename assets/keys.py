@@ -257,7 +257,7 @@ def key(lib, key_id):
     if cls == "TaskelKeyClip":
         s.place("taskel", "keyTaskel", x=-HALF + 14, y=LID_TOP + LID_H / 2 + 6)
     elif cls == "TaskelOnlyKeyClip":
-        s.place("taskel", "keyTaskelTop", y=CAP_Y + 2)
+        s.place("taskel", "keyTaskelTop", y=CAP_Y - 4)
     elif cls == "DialKeyClip":
         s.place("rotateButton", "keyDial", x=EMBLEM_AT[0], y=EMBLEM_AT[1])
     elif cls == "MetalKeyClip":
