@@ -1,9 +1,10 @@
 """The mirel screen: the belt with its top button, light, attack effect, the
 two panels beside the key window, the thessick metal plate, its key slot and
 its key panel. Belt space: origin at the belt's centre; the belt keeps within
-x -384..384, y -306..306. Its silhouette is round: an oval buckle on the strap,
-a halo arch over the window; the transformed belt lights the halo and the
-strap until the key leaves."""
+x -384..384, y -306..306. Its silhouette is round: an oval buckle on the strap
+with a round ear on each shoulder (the light on the left, the top button on
+the right); the transformed belt lights the ears, the oval and the strap until
+the key leaves."""
 
 import math
 

@@ -14,7 +14,7 @@ import math
 
 from dsl import fit_size, hsv, ink_on, name_colour, shade, text_width
 from keydata import UNITS
-from parts import (ALERT, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, TOUCH, button,
+from parts import (BELT_COLOURS, FRAME_LINE, GLOW, LIT, METAL, READABLE, TOUCH, button,
                    eject_panel, hit_area, label_box)
 
 import keys
