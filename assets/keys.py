@@ -19,7 +19,9 @@ from parts import GLOW, LIT, METAL, READABLE, TOUCH, hit_area
 W = 144                       # the key's width
 HALF = W / 2
 BODY_TOP, BODY_BOTTOM = -102, 100
-FACE = (-68, -100, 136, 92)   # x, y, w, h: the body's tap area
+FACE = (-64, -100, 128, 92)   # x, y, w, h: the body's tap area
+SEAM = -4                     # the body draws above it, the lid's clip below: each clip's
+                              # drawing centres on its own tap area, where a tap lands
 LID_TOP, LID_H = -4, 96       # the lid's place
 LID_X, LID_W = -62, 124
 LID_OPEN = 0.14               # the opened lid's height, of the shut one's
@@ -27,7 +29,7 @@ LID_FRAMES = 8
 CAP_Y = -108                  # the top button, standing on the body's top edge
 TOP_HIT_Y = BODY_TOP - TOUCH / 2   # the centre of the top button's tap area
 EMBLEM_AT, EMBLEM_R = (0, -40), 24
-NAME_BOX = (-68, -100, 136, 32)
+NAME_BOX = (-66, -100, 132, 32)
 
 # The trim of each menu page: (trim colour, pattern). The patterns tell the
 # pages apart on the body's sides and on the lid.
@@ -192,25 +194,36 @@ def shared_parts(lib):
 
 
 def body(lib, key_id, lk):
+    """The key's upper half: its face with the name and the emblem."""
     colour = lk["primary"]
     s = lib.symbol("keyBody_" + key_id)
     dark = shade(colour, 0.45)
-    s.roundrect(-HALF, BODY_TOP, W, BODY_BOTTOM - BODY_TOP, fill=colour, stroke=dark, sw=3, radius=16, hit=False)
-    trim(s, lk, -HALF + 2, BODY_TOP + 14, 7, BODY_BOTTOM - BODY_TOP - 28)
+    s.roundrect(-HALF, BODY_TOP, W, SEAM - BODY_TOP, fill=colour, stroke=dark, sw=3, radius=16, hit=False)
+    s.rect(-HALF, SEAM - 26, W, 26, fill=colour, hit=False)   # square where the lower half goes on
+    trim(s, lk, -HALF + 1, BODY_TOP + 12, 6, SEAM - BODY_TOP - 20)
     # The face: the body's tap area, a plate in a lighter shade.
     fx, fy, fw, fh = FACE
     face = shade(colour, 1.18)
     s.roundrect(fx, fy, fw, fh, fill=face, stroke=dark, sw=2, radius=12)
-    # Under the lid: the key's core, seen when the lid opens.
-    s.roundrect(LID_X + 4, LID_TOP + 4, LID_W - 8, LID_H - 8, fill=shade(colour, 0.3), radius=8, hit=False)
-    s.circle(0, LID_TOP + LID_H / 2 + 6, 30, fill=shade(lk["accent"], 0.6), hit=False)
-    s.circle(0, LID_TOP + LID_H / 2 + 6, 20, fill=lk["accent"], stroke="#ffffff", sw=2, hit=False)
     ink = ink_on(face)
     nx, ny, nw, nh = NAME_BOX
     s.text(nx, ny, nw, nh, key_id, size=fit_size(key_id, nw - 4, 28, READABLE + 1), fill=ink)
     if key_class(key_id) != "DialKeyClip":
         emblem(s, lk, EMBLEM_AT[0], EMBLEM_AT[1], EMBLEM_R)
     return s
+
+
+def lower_body(s, lk):
+    """The key's lower half, drawn under the lid: the body round the lid's
+    place and the core the open lid shows."""
+    colour = lk["primary"]
+    s.roundrect(-HALF, SEAM - 3, W, BODY_BOTTOM - SEAM + 3, fill=colour, stroke=shade(colour, 0.45), sw=3,
+                radius=16, hit=False)
+    s.rect(-HALF, SEAM - 3, W, 24, fill=colour, hit=False)   # square where the upper half joins
+    trim(s, lk, -HALF + 1, SEAM + 4, 6, BODY_BOTTOM - SEAM - 16)
+    s.roundrect(LID_X + 4, LID_TOP + 4, LID_W - 8, LID_H - 8, fill=shade(colour, 0.3), radius=8, hit=False)
+    s.circle(0, LID_TOP + LID_H / 2 + 6, 30, fill=shade(lk["accent"], 0.6), hit=False)
+    s.circle(0, LID_TOP + LID_H / 2 + 6, 20, fill=lk["accent"], stroke="#ffffff", sw=2, hit=False)
 
 
 def lid(lib, key_id, lk):
@@ -222,6 +235,7 @@ def lid(lib, key_id, lk):
     frames = 2 * LID_FRAMES - 1
     s = lib.symbol("keyLid_" + key_id, frames=frames, labels={"none": 1, "active": 2, "unactive": LID_FRAMES + 1},
                    stops=[1, LID_FRAMES, frames])
+    lower_body(s, lk)
     hit_area(s, LID_X, LID_TOP, LID_W, LID_H)
     # The fold in four steps; frames on the same step share their shapes.
     def step(f):

@@ -118,15 +118,17 @@ def top_button(lib):
 
 
 def led(lib):
-    # "active" blinks and then stays lit; "none" is dark.
+    # "active" blinks and then stays lit, lighting up the ear round it; "none" is dark.
     s = lib.symbol("mirelLed", frames=8, labels={"none": 1, "active": 2}, stops=[1, 8])
     for f in range(1, 9):
         on = f >= 2 and (f % 2 == 0 or f == 8)
-        fill = LIT if on else "#3d4658"
-        s.ellipse(-22, -22, 44, 44, fill="#10141b", stroke="#000000", sw=2, frm=f, to=f, hit=False)
-        s.ellipse(-16, -16, 32, 32, fill=fill, frm=f, to=f, hit=False)
         if on:
-            s.ellipse(-30, -30, 60, 60, stroke=shade(LIT, 0.8), sw=3, frm=f, to=f, hit=False)
+            s.circle(0, 18, 62, fill=shade(LIT, 0.85), frm=f, to=f, hit=False)
+            s.circle(0, 18, 48, fill=shade(LIT, 1.25), frm=f, to=f, hit=False)
+        s.ellipse(-22, -22, 44, 44, fill="#10141b", stroke="#000000", sw=2, frm=f, to=f, hit=False)
+        s.ellipse(-16, -16, 32, 32, fill=LIT if on else "#3d4658", frm=f, to=f, hit=False)
+        if on:
+            s.ellipse(-30, -30, 60, 60, stroke="#ffffff", sw=3, frm=f, to=f, hit=False)
 
 
 def animation_finish(lib):

@@ -46,7 +46,8 @@ class Scene:
     def __init__(self, index, root, frames=None, swaps=None):
         self.index, self.frames, self.swaps = index, frames or {}, swaps or {}
         self.shapes = []      # (box, shape)
-        self.parts = []       # (path, [boxes])
+        self.parts = []       # (path, [hit boxes])
+        self.bounds_of = {}   # path: the box of everything the clip and its children draw
         self._walk(root, "", (0, 0, 1, 1))
 
     def _walk(self, name, path, m):
@@ -57,7 +58,7 @@ class Scene:
         def box(x0, y0, x1, y1):
             xs, ys = sorted((ox + kx * x0, ox + kx * x1)), sorted((oy + ky * y0, oy + ky * y1))
             return (xs[0], ys[0], xs[1], ys[1])
-        hits = []
+        hits, boxes = [], []
         for sh in sym.get("shapes", []):
             if not sh["from"] <= frame <= sh["to"]:
                 continue
@@ -67,6 +68,7 @@ class Scene:
             else:
                 b = box(sh["x"], sh["y"], sh["x"] + sh["w"], sh["y"] + sh["h"])
             self.shapes.append((b, sh))
+            boxes.append(b)
             if sh["hit"] and sh["kind"] != "text":
                 hits.append(b)
         if hits:
@@ -78,7 +80,14 @@ class Scene:
             if p["a"] <= 0:
                 continue
             child = (ox + kx * p["x"], oy + ky * p["y"], kx * p["sx"], ky * p["sy"])
-            self._walk(c["symbol"], f"{path}/{c['name']}" if path else c["name"], child)
+            inner = self._walk(c["symbol"], f"{path}/{c['name']}" if path else c["name"], child)
+            if inner:
+                boxes.append(inner)
+        if not boxes:
+            return None
+        whole = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
+        self.bounds_of[path] = whole
+        return whole
 
     def target(self, x, y):
         """The path of the topmost part under a point."""
@@ -88,17 +97,20 @@ class Scene:
         return None
 
     def misses(self):
-        """Each part that a tap near its centre does not reach, or that is
-        smaller than a fingertip."""
+        """Each part that a tap near its centre does not reach: the centre of
+        its tap area, and the centre of all it draws (where the runner and
+        the page's locate() tap it)."""
         out = []
         for path, boxes in self.parts:
             x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
             x1, y1 = max(b[2] for b in boxes), max(b[3] for b in boxes)
-            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
-            for dx, dy in ((0, 0), (-REACH, 0), (REACH, 0), (0, -REACH), (0, REACH)):
-                got = self.target(cx + dx, cy + dy)
-                if got != path:
-                    out.append(f"{path}: a tap at {dx:+}, {dy:+} from its centre reaches {got}")
+            d = self.bounds_of[path]
+            for what, cx, cy in (("tap area", (x0 + x1) / 2, (y0 + y1) / 2),
+                                 ("drawing", (d[0] + d[2]) / 2, (d[1] + d[3]) / 2)):
+                for dx, dy in ((0, 0), (-REACH, 0), (REACH, 0), (0, -REACH), (0, REACH)):
+                    got = self.target(cx + dx, cy + dy)
+                    if got != path:
+                        out.append(f"{path}: a tap at {dx:+}, {dy:+} from its {what}'s centre reaches {got}")
         return out
 
     def drawn(self):
