@@ -238,8 +238,11 @@ def under_slot(lib):
 def icon(lib):
     s = lib.symbol("IconBelt_mirel")
     s.roundrect(-58, -2, 116, 30, fill="#262c35", radius=8, hit=False)
+    for side in (-1, 1):   # the ears
+        s.circle(side * 36, -34, 16, fill=shade(BODY, 0.8), stroke=shade(BODY, 0.45), sw=2, hit=False)
     s.ellipse(-48, -30, 96, 80, fill=BODY, stroke=shade(BODY, 0.45), sw=2, hit=False)
-    s.ellipse(-30, -52, 60, 50, stroke=shade(BODY, 1.3), sw=7, hit=False)
+    s.circle(36, -34, 8, fill="#dfe6f0", hit=False)
+    s.circle(-36, -34, 6, fill=LIT, hit=False)
     s.roundrect(-14, -24, 28, 56, fill=DARK, radius=5, hit=False)
     s.roundrect(-40, -8, 20, 34, fill=shade(BODY, 1.3), radius=4, hit=False)
     s.roundrect(20, -8, 20, 34, fill=shade(BODY, 1.3), radius=4, hit=False)

@@ -356,14 +356,13 @@ def icons(lib):
     for name, _, _, has_base in UNITS:
         colour = unit_colour(name)
         s = lib.symbol("IconUnit_" + name)
-        s.roundrect(-36, -56, 72, 112, fill=colour, stroke=shade(colour, 0.45), sw=3, radius=10, hit=False)
-        s.rect(-28, -36, 56, 3, fill=shade(colour, 0.6), hit=False)
+        s.roundrect(-38, -56, 76, 112, fill=colour, stroke=shade(colour, 0.45), sw=3, radius=10, hit=False)
         if has_base or name == "unit_holmat":
-            s.roundrect(-26, -26, 52, 30, fill="#3b4658", radius=6, hit=False)
-            s.roundrect(-26, 14, 52, 26, fill="#6a2e36", radius=6, hit=False)
-            unit_emblem(s, name, colour, 0, -44, 9)
+            unit_emblem(s, name, colour, 0, -18, 28)
+            s.roundrect(-28, 18, 56, 14, fill="#3b4658", radius=5, hit=False)
+            s.roundrect(-28, 36, 56, 12, fill="#6a2e36", radius=5, hit=False)
         else:
-            unit_emblem(s, name, colour, 0, 6, 26)
+            unit_emblem(s, name, colour, 0, 4, 32)
     for label in ("vantor", "vantorred"):
         body = BELT_COLOURS[label]
         s = lib.symbol("IconBelt_" + label)
