@@ -158,6 +158,86 @@ describe('record button', () => {
     await page.close();
   });
 
+  it('renders a pack\'s sound, its loops and a stop\'s fade exactly as they were played', { timeout: 90000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url);
+    await waitForApp(page, () => window.beltsim.stats().tapCanSoundMs !== null, null, 30000);
+    await page.click('#recordButton');
+    await waitForApp(page, () => window.beltsim.recorder && window.beltsim.recorder.recording);
+    // Two cues overlaid as a pack overlays them, with files made here at
+    // the output's rate: a pulse played three times over, and a level
+    // looped until it is stopped. Handles far above the app's own.
+    const { rate, period, on } = await page.evaluate(async () => {
+      const a = window.beltsim.audio;
+      const { prepare } = await import('./packs.js');
+      const rate = a.ctx.sampleRate;
+      const wav = (frames, sample) => {
+        const v = new DataView(new ArrayBuffer(44 + 2 * frames));
+        const text = (at, t) => [...t].forEach((c, i) => v.setUint8(at + i, c.charCodeAt(0)));
+        text(0, 'RIFF'); v.setUint32(4, 36 + 2 * frames, true); text(8, 'WAVEfmt '); v.setUint32(16, 16, true);
+        v.setUint16(20, 1, true); v.setUint16(22, 1, true); v.setUint32(24, rate, true); v.setUint32(28, 2 * rate, true);
+        v.setUint16(32, 2, true); v.setUint16(34, 16, true); text(36, 'data'); v.setUint32(40, 2 * frames, true);
+        for (let i = 0; i < frames; ++i) v.setInt16(44 + 2 * i, sample(i), true);
+        return v.buffer;
+      };
+      const overlay = (cue, frames, sample) => {
+        const i = a.sounds.findIndex((s) => s.cue === cue);
+        a.overlay(i, wav(frames, sample), (frames * 1000) / rate, prepare(1));
+        return i;
+      };
+      const period = Math.round(rate / 10), on = Math.round(rate / 25);
+      const pulse = overlay('ludrinActiveSound', period, (i) => (i < on ? 8192 : 0));
+      const level = overlay('ludrinAbilitySound', rate / 2, () => 8192);
+      const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+      a.start(2 ** 30 + 1, pulse, 0, 3, -1, -1);
+      await sleep(600);
+      const looped = a.start(2 ** 30 + 2, level, 0, 9999, -1, -1);
+      while (looped.state !== 'scheduled') await sleep(10);
+      await sleep(700);
+      a.stop(2 ** 30 + 2);
+      await sleep(100);
+      return { rate, period, on };
+    });
+    await page.click('#recordButton');
+    await waitForApp(page, () => document.getElementById('recordSheet').dataset.ready === '1', null, 30000);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recordSheet a')]);
+    const wav = readWav(readFileSync(await download.path()));
+    assert.equal(wav.rate, rate);
+    const left = Array.from(wav.mono, (v) => v * 32768);
+    const timeline = await page.evaluate(() => window.beltsim.recorder.timeline());
+    const pulse = timeline.find((e) => e.cue === 'ludrinActiveSound');
+    const level = timeline.find((e) => e.cue === 'ludrinAbilitySound');
+    assert.ok(pulse && level, JSON.stringify(timeline));
+    assert.ok(level.stop > level.at + 0.5, 'stopped after its first repetition');
+    const fade = 0.005 * rate;
+    // What each frame should hold (null near an edge, where a start between
+    // two frames is interpolated), within a step of rounding.
+    const expected = (n) => {
+      const near = (x, edge) => Math.abs(x - edge) <= 2;
+      const p = n - pulse.at * rate;
+      if (p > -3 && p < 3 * period + 3) {
+        if ([0, 1, 2, 3].some((k) => near(p, k * period) || near(p, k * period + on))) return null;
+        return p > 0 && p < 3 * period && p % period < on ? 8192 : 0;
+      }
+      const l = n - level.at * rate, cut = level.stop * rate;
+      if (near(l, 0) || (n > cut - 3 && n < cut + fade + 3)) return null;
+      return l > 0 && n < cut ? 8192 : 0;
+    };
+    let bad = null;
+    for (let n = 0; n < left.length && !bad; ++n) {
+      const want = expected(n);
+      if (want !== null && Math.abs(left[n] - want) > 2) bad = { n, got: left[n], want };
+    }
+    assert.equal(bad, null, JSON.stringify({ bad, timeline, rate, around: left.slice(bad ? bad.n - 5 : 0, bad ? bad.n + 5 : 0) }));
+    // The stop fades out within 5 ms, falling all the way.
+    const cut = Math.round(level.stop * rate);
+    const tail = left.slice(cut - 2, cut + fade + 3);
+    for (let i = 1; i < tail.length; ++i) assert.ok(tail[i] <= tail[i - 1] + 2, `the fade falls: ${tail}`);
+    assert.ok(tail.some((v) => v > 1000 && v < 7000), `a fade, not a hard cut: ${tail}`);
+    assert.ok(Math.abs(tail[tail.length - 1]) <= 2, `silent 5 ms after the stop: ${tail}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   for (const viewport of [{ width: 844, height: 390 }, { width: 740, height: 360 }]) {
     it(`fits beside the other controls at ${viewport.width}x${viewport.height}`, { timeout: 60000 }, async () => {
       const { page, errors } = await openPage(browser.context, server.url, { viewport });
