@@ -2,8 +2,8 @@
 // timeline of the audio engine's plays from the moment it starts: each
 // play's decoded buffer (a pack's too), its start on the audio clock, its
 // repetitions, its volume and its stop. Once it ends, that timeline is
-// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, a second
-// at a time, never from the live output: the file holds exactly what was
+// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, half a
+// second at a time, never from the live output: the file holds exactly what was
 // played however busy the phone was, and recording changes nothing of what
 // plays. Stops fade out over 5 ms and a peak limiter keeps the mix from
 // clipping, as beltsim-trace --render does.
@@ -90,8 +90,8 @@ export class Recorder {
     }
   }
 
-  // The WAV file, built a second at a time: the page holds one second of
-  // samples at once, the file's bytes go into the Blob as they are made.
+  // The WAV file, built a piece at a time: the file's bytes go into the
+  // Blob as they are made.
   async render() {
     const rate = this.audio.ctx.sampleRate;
     const frames = Math.max(1, Math.round((this.t1 - this.t0) * rate));
@@ -115,13 +115,17 @@ export class Recorder {
     const release = Math.exp(-1000 / (releaseMs * rate));
     const pcm = (v) => Math.round(Math.max(-1, Math.min(1, v)) * 32767);
     let gain = 1;
-    for (let f0 = 0; f0 < frames; f0 += rate) {
-      const n = Math.min(rate, frames - f0);
-      const ctx = new Offline(2, n, rate);
+    // Half a second at a time: what the page holds besides the file stays
+    // near half a MB. A Blob copies what it is given.
+    const chunk = Math.ceil(rate / 2), samples = new Int16Array(2 * chunk);
+    // Mono cues sound the same on both sides: rendered once, written twice.
+    const channels = this.entries.some((e) => e.buffer && e.buffer.numberOfChannels > 1) ? 2 : 1;
+    for (let f0 = 0; f0 < frames; f0 += chunk) {
+      const n = Math.min(chunk, frames - f0);
+      const ctx = new Offline(channels, n, rate);
       for (const e of this.entries) this.place(ctx, e, f0 / rate, (f0 + n) / rate);
       const out = await ctx.startRendering();
-      const l = out.getChannelData(0), r = out.getChannelData(1);
-      const samples = new Int16Array(2 * n);
+      const l = out.getChannelData(0), r = out.getChannelData(channels - 1);
       for (let i = 0; i < n; ++i) {
         const peak = Math.max(Math.abs(l[i]), Math.abs(r[i]));
         gain = 1 - (1 - gain) * release;
@@ -129,7 +133,7 @@ export class Recorder {
         samples[2 * i] = pcm(l[i] * gain);
         samples[2 * i + 1] = pcm(r[i] * gain);
       }
-      blob = new Blob([blob, samples]);
+      blob = new Blob([blob, samples.subarray(0, 2 * n)]);
     }
     return new Blob([blob], { type: 'audio/wav' });
   }
