@@ -75,7 +75,7 @@ protected:
     void TearDown() override { fs::remove_all(work); }
 
     // A headless app whose cue plays the given file, for plays made by hand.
-    void startWith(const std::string& cue, const fs::path& file) {
+    void startWith(const std::string& cue, const fs::path& file, HeadlessOptions options = {}) {
         std::vector<std::string> errors;
         auto library = loadCheckedLibrary(BELTSIM_DEFAULT_LIBRARY, errors);
         ASSERT_TRUE(library) << errors.front();
@@ -84,9 +84,11 @@ protected:
         ASSERT_NE(snd, nullptr);
         sf_close(snd);
         library->replaceSound(cue, file.string(), info.frames * 1000.0 / info.samplerate);
-        app = std::make_unique<HeadlessApp>(std::move(library), HeadlessOptions{});
+        auto lengths = SoundRenderer::lengthsOf(*library);
+        app = std::make_unique<HeadlessApp>(std::move(library), options);
         renderer = std::make_unique<SoundRenderer>(*app);
-        renderer->setLengths(SoundRenderer::lengthsOf(app->library()));
+        renderer->setLengths(std::move(lengths));
+        renderer->setCutAtEnd(options.uniformDurationMs >= 0);
         sound = app->app().createSound(cue + "Class");
         ASSERT_FALSE(sound.empty());
     }
@@ -164,6 +166,26 @@ TEST_F(SoundRendererTest, TheLimiterKeepsALoudMixBelowFullScale) {
     // It sounds for as long as the file, no longer.
     EXPECT_NE(out[static_cast<std::size_t>(framesOf(199))], 0);
     EXPECT_EQ(out[static_cast<std::size_t>(framesOf(201))], 0);
+}
+
+// With uniform durations the file's own length is what sounds, and the
+// trace's end instant cuts it when it comes first.
+TEST_F(SoundRendererTest, UniformDurationsCutAtTheTraceEndButNeverLengthenAFile) {
+    writeWav(work / "level.wav", framesOf(500), [](int) { return level; });
+    struct Row { double uniformMs; double silentFromMs; };
+    for (Row row : {Row{100, 100 + SoundRenderer::fadeMs}, Row{800, 500}}) {
+        renderer.reset();
+        HeadlessOptions options;
+        options.uniformDurationMs = row.uniformMs;
+        startWith("vantorDriverSound", work / "level.wav", options);
+        sound.play();
+        waitUntil(1000);
+        std::vector<std::int16_t> out = renderLeft(*renderer, 1000);
+        const int sounding = framesOf(std::min(row.uniformMs, 500.0));
+        for (int n = 0; n < sounding; ++n) ASSERT_EQ(out[static_cast<std::size_t>(n)], level) << row.uniformMs << " frame " << n;
+        for (int n = framesOf(row.silentFromMs); n < static_cast<int>(out.size()); ++n)
+            ASSERT_EQ(out[static_cast<std::size_t>(n)], 0) << row.uniformMs << " frame " << n;
+    }
 }
 
 TEST_F(SoundRendererTest, AnUnreadableFileIsSilentAndNamed) {
