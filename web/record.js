@@ -51,11 +51,11 @@ export class Recorder {
     for (const e of this.entries) e.play.rec = null;
   }
 
-  // Start and stop of each play in the recording, in seconds from its start
-  // (for tests), and the time of its trace line.
+  // Start and stop of each play in the recording, in seconds from its
+  // start (for tests).
   timeline() {
     return this.entries.map((e) => ({
-      cue: e.cue, loops: e.loops, at: e.when - this.t0, stop: e.stopAt - this.t0, t: e.play.line ? e.play.line.t : null,
+      cue: e.cue, loops: e.loops, at: e.when - this.t0, stop: e.stopAt - this.t0,
     }));
   }
 
@@ -95,22 +95,12 @@ export class Recorder {
   async render() {
     const rate = this.audio.ctx.sampleRate;
     const frames = Math.max(1, Math.round((this.t1 - this.t0) * rate));
-    const head = new DataView(new ArrayBuffer(44));
-    const text = (at, s) => { for (let i = 0; i < 4; ++i) head.setUint8(at + i, s.charCodeAt(i)); };
-    text(0, 'RIFF');
-    head.setUint32(4, 36 + frames * 4, true);
-    text(8, 'WAVE');
-    text(12, 'fmt ');
-    head.setUint32(16, 16, true);
-    head.setUint16(20, 1, true);
-    head.setUint16(22, 2, true);
-    head.setUint32(24, rate, true);
-    head.setUint32(28, rate * 4, true);
-    head.setUint16(32, 4, true);
-    head.setUint16(34, 16, true);
-    text(36, 'data');
-    head.setUint32(40, frames * 4, true);
-    let blob = new Blob([head.buffer]);
+    // The header as little-endian words ("RIFF", size, "WAVE", "fmt ", 16,
+    // PCM and 2 channels, rate, bytes a second, 4 bytes a frame and 16 bits,
+    // "data", size), as every browser's typed arrays are.
+    const head = new Uint32Array([0x46464952, 36 + frames * 4, 0x45564157, 0x20746d66, 16, 0x20001, rate, rate * 4,
+      0x100004, 0x61746164, frames * 4]);
+    let blob = new Blob([head]);
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
     const release = Math.exp(-1000 / (releaseMs * rate));
     const pcm = (v) => Math.round(Math.max(-1, Math.min(1, v)) * 32767);
@@ -161,7 +151,7 @@ export function recordControl({ audio, button, name }) {
   const sheet = node('div', { id: 'recordSheet', role: 'dialog', ariaLabel: 'Recording', hidden: true },
     status, node('div', { className: 'actions' }, play, save, share, close));
   document.body.append(sheet);
-  let timer = 0, url = '', file = null, player = null;
+  let timer = 0, url = '', file = null, player = null, rendering = false;
 
   const forget = () => {
     if (player) player.pause();
@@ -203,7 +193,8 @@ export function recordControl({ audio, button, name }) {
     for (const b of [play, save, share]) b.hidden = true;
     sheet.hidden = false;
     const started = performance.now();
-    const blob = await recorder.render();
+    rendering = true;
+    const blob = await recorder.render().finally(() => { rendering = false; });
     recorder.renderMs = performance.now() - started;
     file = new File([blob], fileTitle, { type: 'audio/wav' });
     url = URL.createObjectURL(file);
@@ -217,6 +208,7 @@ export function recordControl({ audio, button, name }) {
 
   const toggle = () => {
     if (recorder.recording) return stop();
+    if (rendering) return null;  // the timeline is still being read
     forget();
     sheet.hidden = true;
     delete sheet.dataset.ready;
