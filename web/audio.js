@@ -515,6 +515,8 @@ export class AudioEngine {
       };
       play.src = src;
       play.endAt = when + total;
+      play.when = when;
+      if (this.recorder) this.recorder.started(play);
     } else {
       // A cue that can't sound still lasts as long as the library says.
       play.endAt = when + Math.max(0, (s.durationMs / 1000) * times - offset);
@@ -595,6 +597,7 @@ export class AudioEngine {
   silence(play) {
     const src = play.src;
     if (!src) return;
+    if (this.recorder) this.recorder.stopped(play);
     play.src = null;
     --play.s.playing;
     if (this.stopping.push(src) === 1) queueMicrotask(this.stopSources);

@@ -452,6 +452,17 @@ async function boot() {
   };
   const hints = installHints({ settings: ui.settings, stage, hint, clip: clipState, libraryUrl });
   window.addEventListener('resize', () => hints.update());
+  // The record button's code loads on its first tap (record.js).
+  const recordButton = el('recordButton');
+  let recording = null;
+  recordButton.addEventListener('click', async () => {
+    if (!recording) {
+      const { recordControl } = await import('./record.js');
+      recording = recording || recordControl({ audio, button: recordButton, name: () => mod.UTF8ToString(mod._beltsim_beltAndKey()) });
+      window.beltsim.recorder = recording.recorder;
+    }
+    recording.toggle();
+  });
   if (params.get('captions') === '1') ui.settings.set('captions', true, false);  // for this visit only
 
   // Each frame does only what changed: the display list is built only after

@@ -14,7 +14,7 @@ const libraryBase = new URL('library/', self.registration.scope);
 const isSoundFile = (url) => url.pathname.startsWith(libraryBase.pathname) && !url.pathname.endsWith('.json');
 const appFiles = [
   './', 'index.html', 'style.css', 'boot.js', 'main.js', 'audio.js', 'ads.js', 'net.js', 'stage.js', 'painter.js', 'draw-worker.js', 'fetch-worker.js',
-  'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js', 'beat.js',
+  'trace.js', 'settings.js', 'sheet.js', 'packs.js', 'unzip.js', 'beat.js', 'record.js',
   'beltsim.js', 'beltsim.wasm', 'settings.json', 'manifest.webmanifest',
   'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png',
 ];

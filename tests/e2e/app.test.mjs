@@ -464,7 +464,7 @@ describe('on a phone held sideways', () => {
     // The gap between two boxes: 0 when they touch or overlap.
     const gap = (a, b) => Math.hypot(Math.max(0, a.x - (b.x + b.width), b.x - (a.x + a.width)),
       Math.max(0, a.y - (b.y + b.height), b.y - (a.y + a.height)));
-    for (const id of ['settingsButton', 'captionsToggle']) {
+    for (const id of ['settingsButton', 'captionsToggle', 'recordButton']) {
       const box = await page.locator(`#${id}`).boundingBox();
       assert.ok(box, `#${id} is on the page`);
       assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390, `#${id} on screen`);

@@ -2,6 +2,7 @@
 // prints its timeline. See --help.
 #include "ScenarioRunner.h"
 #include "SoundPack.h"
+#include "SoundRenderer.h"
 
 #include <fstream>
 #include <iostream>
@@ -15,10 +16,13 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: beltsim-trace [--library DIR] [--pack DIR] [--uniform-duration MS] [--seed N] [--frames] [--ads-fail] [SCENARIO]\n"
+    "usage: beltsim-trace [--library DIR] [--pack DIR] [--uniform-duration MS] [--seed N] [--frames] [--ads-fail]\n"
+    "                     [--render OUT.wav [--rate HZ]] [SCENARIO]\n"
     "Runs the app from virtual time 0 and reads scenario commands from SCENARIO or standard input:\n"
     "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH | hint\n"
-    "--pack DIR plays a sound pack's files (named by cue) over the library's; its report goes to standard error.\n";
+    "--pack DIR plays a sound pack's files (named by cue) over the library's; its report goes to standard error.\n"
+    "--render OUT.wav writes the scenario's sound, as it would be heard, to a 16-bit stereo WAV file\n"
+    "  (--rate HZ, default 48000); the timeline printed is the same.\n";
 
 }  // namespace
 
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
     std::string libraryDir = BELTSIM_DEFAULT_LIBRARY;
     std::string scenario;
     std::string packDir;
+    std::string renderPath;
+    int renderRate = 48000;
     beltsim::HeadlessOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,6 +67,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.seed = seed;
+        } else if (arg == "--render") {
+            renderPath = value("a file name");
+        } else if (arg == "--rate") {
+            std::string v = value("a sample rate in Hz");
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), renderRate);
+            std::string error;
+            if (ec != std::errc() || p != v.data() + v.size()) renderRate = 0;
+            if (!beltsim::SoundRenderer::validRate(renderRate, error)) {
+                std::cerr << "beltsim-trace: --rate takes a whole number of Hz from " << beltsim::SoundRenderer::minRate
+                          << " to " << beltsim::SoundRenderer::maxRate << ", not " << v << "\n";
+                return 2;
+            }
         } else if (arg == "--frames") {
             options.frames = true;
         } else if (arg == "--ads-fail") {
@@ -104,7 +122,14 @@ int main(int argc, char** argv) {
     }
 
     std::ios::sync_with_stdio(false);
+    auto lengths = renderPath.empty() ? std::map<std::string, double>{} : beltsim::SoundRenderer::lengthsOf(*library);
     beltsim::ScenarioRunner runner(std::move(library), options, std::cout);
+    std::unique_ptr<beltsim::SoundRenderer> renderer;
+    if (!renderPath.empty()) {
+        renderer = std::make_unique<beltsim::SoundRenderer>(runner.headless());
+        renderer->setLengths(std::move(lengths));
+        renderer->setCutAtEnd(options.uniformDurationMs >= 0);
+    }
     std::string error;
     if (!runner.start(error)) {
         std::cerr << "beltsim-trace: " << error << "\n";
@@ -112,5 +137,11 @@ int main(int argc, char** argv) {
     }
     bool ok = runner.run(*in, std::cerr);
     std::cout.flush();
+    if (ok && renderer) {
+        std::vector<std::string> warnings;
+        ok = renderer->writeWav(renderPath, renderRate, runner.headless().now(), warnings, error);
+        for (const std::string& w : warnings) std::cerr << "beltsim-trace: " << w << "\n";
+        if (!ok) std::cerr << "beltsim-trace: " << error << "\n";
+    }
     return ok ? 0 : 2;
 }

@@ -277,4 +277,14 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_missing() {
     return out.c_str();
 }
 
+// The belt on show and the selected key ("" when none), "belt\tkey", for
+// naming a recording.
+EMSCRIPTEN_KEEPALIVE const char* beltsim_beltAndKey() {
+    static std::string out;
+    beltsim::App* app = web().app();
+    const auto* r = app ? dynamic_cast<const beltsim::SimulatorRoot*>(app->root()) : nullptr;
+    out = r ? r->riderMember.henshinBelt + "\t" + r->riderMember.itemSelect.name : "\t";
+    return out.c_str();
+}
+
 }  // extern "C"
