@@ -211,37 +211,38 @@ class TileDrawingTest(unittest.TestCase):
             ("ellipse", 105, 45, 10, 10, None, None, False, 1, 2),
         ])
 
-    def test_every_item_shows_a_drawing_and_an_owners_drawing_is_kept(self):
-        tmp = tempfile.mkdtemp()
-        try:
-            assets = os.path.join(tmp, "assets")
-            shutil.copytree(ASSETS, assets)
-            with open(os.path.join(assets, "iconowner.py"), "w") as f:
-                f.write("def build(lib):\n"
-                        "    lib.symbol('IconKey_ludrin').rect(-50, -50, 100, 100, fill='#123456', hit=False)\n"
-                        "    lib.symbol('IconBelt_mirel').rect(-50, -50, 100, 100, fill='#654321', hit=False)\n")
-            lib, _ = libgen.load_assets(assets)
-        finally:
-            sys.path.remove(os.path.abspath(assets))
-            sys.modules.pop("iconowner", None)
-            shutil.rmtree(tmp)
+    def test_every_item_shows_its_owners_drawing(self):
+        lib, _ = libgen.load_assets(ASSETS)
         fills = lambda name: [d.get("fill") for d in lib.get(name).shapes]
-        self.assertEqual(fills("IconKey_ludrin"), ["#123456"])
-        self.assertIn("#123456", fills("menuItemLudrin"))
-        self.assertIn("#654321", fills("DeviceMenuItemMirel"))
-        self.assertIn("#654321", fills("splashBeltMirel"))
-        # The stand-ins: one for every tile drawing nobody drew, in every item.
-        for item, icon in [("menuItemCendle", "IconKey_cendle"), ("DeviceMenuItemBrennock", "IconBelt_brennock"),
+        for item, icon in [("menuItemLudrin", "IconKey_ludrin"), ("menuItemCendle", "IconKey_cendle"),
+                           ("DeviceMenuItemMirel", "IconBelt_mirel"), ("splashBeltMirel", "IconBelt_mirel"),
+                           ("DeviceMenuItemBrennock", "IconBelt_brennock"),
                            ("DeviceMenuItemHolmatUnit", "IconUnit_unit_holmat"),
                            ("DeviceMenuItemKestorarrow", "IconWeapon_kestorarrow"),
-                           ("menuItemFostrel", "IconQuelm_fostrel"), ("menuItemOlvatDelmor", "IconCard_olvatDelmorFinal"),
-                           ("menuItemDelmor", "IconKey_delmor")]:
+                           ("menuItemFostrel", "IconQuelm_fostrel"), ("menuItemOlvatDelmor", "IconCard_olvatDelmorFinal")]:
             with self.subTest(item):
                 drawn = [d.get("fill") for d in lib.get(icon).shapes]
                 self.assertTrue(drawn)
                 self.assertTrue(set(drawn) <= set(fills(item)))
-                # Only the item's own plate takes its taps.
-                self.assertEqual(sum(d["hit"] for d in lib.get(item).shapes), 1)
+                # Only a menu item's own plate takes its taps; a start-screen mark takes none.
+                self.assertEqual(sum(d["hit"] for d in lib.get(item).shapes), 0 if item.startswith("splash") else 1)
+
+    def test_a_stand_in_is_drawn_for_a_tile_nobody_drew(self):
+        sys.path.insert(0, ASSETS)
+        try:
+            import dsl
+            import menu
+        finally:
+            sys.path.remove(ASSETS)
+        lib = dsl.Library()
+        lib.symbol("IconKey_ludrin").rect(-50, -50, 100, 100, fill="#123456", hit=False)
+        menu.icons(lib)
+        self.assertEqual([d.get("fill") for d in lib.get("IconKey_ludrin").shapes], ["#123456"], "an owner's is kept")
+        for icon in ["IconKey_cendle", "IconQuelm_fostrel", "IconCard_olvatDelmorFinal"]:
+            with self.subTest(icon):
+                shapes = lib.get(icon).shapes
+                self.assertTrue(shapes)
+                self.assertFalse(any(d["hit"] for d in shapes))
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in libgen.sounds.REQUIRED_TOOLS), "festival, flite, lame and sox are needed")
