@@ -38,6 +38,9 @@ set_target_properties(beltsim_web PROPERTIES
 if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
+# emmalloc, the compact allocator, instead of dlmalloc: 2 KB less to
+# download, and the taps' and the library read's times stay as they were
+# (bench/web/session.mjs at 4x CPU throttling).
 # The module's memory starts at 16 MB, which a session on every belt stays
 # within (it may grow): the browser counts it against the page's garbage
 # collection limit, and at 32 MB reading the library took half as long again
@@ -55,6 +58,7 @@ target_link_options(beltsim_web PRIVATE
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=16777216
+  -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
 
