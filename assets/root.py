@@ -62,9 +62,9 @@ def root(lib):
         if label in DOCK_SWITCHES:
             instance, symbol = DOCK_SWITCHES[label]
             r.place(instance, symbol, frm=frame, to=frame, x=DOCK_SWITCH_AT[0], y=DOCK_SWITCH_AT[1])
-    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1000, y=80)
+    r.place("areaOlvatWeapon", "OlvatWeaponHolder", frm=5, to=5, x=1032, y=100)
     # Shared by every belt screen: one placement each so a belt switch keeps them.
-    r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1020, y=80)
+    r.place("areaWeapon", "WeaponArea", frm=2, to=11, x=1032, y=100)
     r.place("beltMenuButton", "BeltMenuButton", frm=2, to=11, x=104, y=44)
     r.place("noticeButton", "NoticeButton", frm=2, to=11, x=258, y=44)
     r.place("areaNoti", "NoticePanel", frm=2, to=11, x=640, y=64)
