@@ -7,6 +7,9 @@ import math
 from dsl import fit_size, ink_on, shade
 from parts import BELT_COLOURS, DIM_TEXT, GLOW, LIT, METAL, READABLE, TOUCH, hit_area
 
+# Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
+READABLE = max(READABLE, 24)
+
 # (symbol, class, shown name, colour, buckle shape, turning part)
 LEVER_BELTS = [
     ("DunmarrBelt", "DunmarrBeltClip", "DUNMARR", BELT_COLOURS["dunmarr"], "round", "gear"),

@@ -5,10 +5,12 @@ centre. Weapon space: origin at the holder's top left, 260 x 540."""
 
 import math
 
-from dsl import fit_size, ink_on, shade
-from dsl import name_colour
+from dsl import fit_size, ink_on, name_colour, shade
 from keydata import MENU_PAGES
-from parts import ALERT, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, TOUCH, eject_panel, hit_area
+from parts import ALERT, BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, READABLE, eject_panel, hit_area
+
+# Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
+READABLE = max(READABLE, 24)
 
 BODY = shade(BELT_COLOURS["olvatdriver"], 0.75)   # the olvat belt's violet
 TRIM = "#d8b44a"          # its gold trim
@@ -130,14 +132,14 @@ def belt_parts(lib):
     s.roundrect(-90, -48, 180, 96, fill=TRIM, stroke=shade(TRIM, 0.45), sw=3, radius=14)
     s.roundrect(-78, -34, 44, 68, fill=PAPER, stroke="#6b5a2e", sw=2, radius=5, hit=False)
     s.polygon([(-56, -20), (-44, 0), (-56, 20), (-68, 0)], fill=BODY, hit=False)
-    s.text(-30, -44, 116, 46, "CARD", size=READABLE + 6, fill="#2a1f08")
-    s.text(-30, -2, 116, 40, "choose", size=READABLE + 1, fill="#2a1f08")
+    s.text(-30, -44, 116, 42, "CARD", size=READABLE + 6, fill="#2a1f08")
+    s.text(-30, 0, 116, 38, "choose", size=READABLE + 1, fill="#2a1f08")
 
     # The weapon-remove button: shown while a weapon is summoned.
     s = lib.symbol("olvatRemoveWeapon")
     face(s, -90, -48, 180, 96, "", ALERT)
-    s.text(-86, -44, 172, 46, "REMOVE", size=READABLE + 4, fill="#ffffff")
-    s.text(-86, -2, 172, 40, "weapon", size=READABLE + 1, fill="#ffffff")
+    s.text(-86, -44, 172, 42, "REMOVE", size=READABLE + 4, fill="#ffffff")
+    s.text(-86, 0, 172, 38, "weapon", size=READABLE + 1, fill="#ffffff")
 
     # The card paper: empty at "none", a card standing in the slot at "ready",
     # sinking in and glowing on "active", resting lit at its end.
@@ -185,7 +187,7 @@ def belt_parts(lib):
     s = lib.symbol("olvatMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
     # Before the plate slides in, an unseen tap area where it comes to rest:
     # the metal key takes taps in every state.
-    s.rect(-136, -74, 50, 88, frm=1, to=1)
+    hit_area(s, -155, -74, 88, 88)
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
         x = -136 + (1 - t) * 30
@@ -376,9 +378,11 @@ def ruvex(lib):
 
 def wembly(lib):
     colour = "#3f8d5a"
+    # The trigger draws the button; its touch area over it carries the name.
     over = lib.symbol("vx5TriggerOver")
-    hit_area(over, -BW / 2, -BH / 2, BW, BH)                 # the trigger's touch area, drawn by the trigger
-    pressed(lib, "vx5Trigger", "SHOOT", BW, BH, ALERT, hit=False)
+    hit_area(over, -BW / 2, -BH / 2, BW, BH)
+    over.text(-BW / 2, -BH / 2, BW, BH, "SHOOT", size=READABLE + 2, fill="#ffffff")
+    pressed(lib, "vx5Trigger", "", BW, BH, ALERT, hit=False)
     pressed(lib, "vx5Pull", "PULL", BW, BH, "#7a4bb5", frames=12)
     s = lib.symbol("vx5Viewfinder", frames=8, labels={"none": 1, "active": 2}, stops=[1, 8])
     face(s, -112, -44, 224, 88, "GUN", "#2f6fb0", frm=1, to=1, largest=30)
@@ -410,8 +414,9 @@ PLATES = [("oneScan", "ONE", "one", "#e0702a"), ("twoScan", "TWO", "two", "#3a7b
 def plint(lib):
     colour = "#c9a227"
     over = lib.symbol("plintTriggerOver")
-    hit_area(over, -112, -BH / 2, 224, BH)                  # the trigger's touch area, drawn by the trigger
-    pressed(lib, "plintTrigger", "TRIGGER", 224, BH, ALERT, hit=False)
+    hit_area(over, -112, -BH / 2, 224, BH)
+    over.text(-112, -BH / 2, 224, BH, "TRIGGER", size=READABLE + 4, fill="#ffffff")
+    pressed(lib, "plintTrigger", "", 224, BH, ALERT, hit=False)
     for inst, title, plate, pcolour in PLATES:
         control(lib, "plintPlate" + title.capitalize(), title, BW, BH, pcolour)
     # The scanner: its art shows which plate it reads; "un..." releases it.

@@ -6,6 +6,9 @@ space: origin at the holder's centre, where the belt sits on the stage."""
 from dsl import fit_size, ink_on, shade
 from parts import BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, TOUCH, button, hit_area
 
+# Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
+READABLE = max(READABLE, 24)
+
 # (holder symbol, belt class, belt child name, shown name, colour, riser shape, switch symbol)
 RISERS = [
     ("BrennockHolder", "BrennockBeltClip", "brennock", "BRENNOCK", BELT_COLOURS["brennock"], "pistol",
@@ -178,10 +181,10 @@ def holder_symbol(lib, name, child, title, colour):
 def dock_switch(lib, name, title, colour):
     s = lib.symbol(name, cls="DockSwitchClip")
     # The belt's name over the button: "DOCK" is on the button itself.
-    s.roundrect(-125, -62, 250, 124, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
-    s.text(-125, -60, 250, 30, title, size=fit_size(title, 236, 24, READABLE), fill=DIM_TEXT)
-    button(lib, name + "Button", "DOCK / UNDOCK", 234, 64, shade(colour, 0.8), touch=True)
-    s.place("activeButton", name + "Button", y=12)
+    s.roundrect(-116, -72, 232, 144, fill=PANEL, stroke=FRAME_LINE, sw=2, radius=14, hit=False)
+    s.text(-116, -70, 232, 32, title, size=fit_size(title, 220, 26, READABLE), fill=DIM_TEXT)
+    button(lib, name + "Button", "DOCK / UNDOCK", 216, 88, shade(colour, 0.8), touch=True)
+    s.place("activeButton", name + "Button", y=16)
 
 
 

@@ -6,7 +6,7 @@ from keydata import BELTS, BELT_SYMBOLS, DEVICE_MENU_PAGES, KEY_PANEL_PREFIX
 from parts import (READABLE, ALERT, BACKGROUND, DIM_TEXT, FRAME_LINE, GLOW, LIT, PANEL, PLATE, STAGE_H, STAGE_W,
                    TEXT, button, eject_panel, label_box)
 
-BELT_X, BELT_Y = 640, 520   # where every belt sits on the stage
+BELT_X, BELT_Y = 640, 406   # where every belt sits on the stage
 
 
 def build(lib):

@@ -12,6 +12,9 @@ from dsl import fit_size, ink_on, shade
 from keydata import WEAPONS
 from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, READABLE, TOUCH, hit_area
 
+# Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
+READABLE = max(READABLE, 24)
+
 AREA_W, AREA_H = 240, 320
 STEPS = 6                 # frames of an opening or shutting sequence
 KEY_SCALE = 0.7           # a key drawn in a weapon's slot: a picture of the key the belt shows
@@ -95,8 +98,8 @@ def touch_label(lib, name, text, colour):
     part it works (a trigger, a hinge); this symbol draws only the name and
     takes the taps over TOUCH x TOUCH."""
     s = lib.symbol(name)
-    s.roundrect(-TOUCH / 2 + 6, TOUCH / 2 - 34, TOUCH - 12, 28, fill=shade(colour, 0.3), radius=8, hit=False)
-    s.text(-TOUCH / 2, TOUCH / 2 - 34, TOUCH, 28, text, size=fit_size(text, TOUCH - 8, 24, READABLE),
+    s.roundrect(-CONTROL / 2 + 2, TOUCH / 2 - 36, CONTROL - 4, 30, fill=shade(colour, 0.3), radius=8, hit=False)
+    s.text(-TOUCH / 2, TOUCH / 2 - 36, TOUCH, 30, text, size=fit_size(text, TOUCH - 8, 24, READABLE),
            fill="#ffffff")
     hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
     return s
@@ -117,7 +120,7 @@ def trigger_art(lib, name, colour):
 
 
 def title(s, text, y=AREA_H - 30, frm=1, to=None):
-    s.text(0, y, AREA_W, 30, text, size=fit_size(text, AREA_W - 10, 26, READABLE + 1), fill=DIM_TEXT, frm=frm, to=to)
+    s.text(0, y, AREA_W, 30, text, size=fit_size(text, AREA_W - 10, 26, READABLE), fill=DIM_TEXT, frm=frm, to=to)
 
 
 def socket_back(s, colour, y):
@@ -169,7 +172,7 @@ def shared_parts(lib):
 
 # -- kestor brandel ------------------------------------------------------------
 
-BRANDEL_HINGE = (LEFT_X, 128)
+BRANDEL_HINGE = (LEFT_X, 124)
 
 
 def brandel(lib):
@@ -202,14 +205,14 @@ def brandel(lib):
     w.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[1])
     w.place("activeButton", "kestorBrandelTrigger", x=COL_X, y=ROWS[2])
     w.place("activeOverButton", "kestorBrandelTouchTrigger", x=COL_X, y=ROWS[2])
-    w.place("cricleButton", "kestorBrandelTouchHinge", x=LEFT_X, y=84)
+    w.place("cricleButton", "kestorBrandelTouchHinge", x=LEFT_X, y=72)
     w.circle(COL_X, ROWS[0], 30, fill=shade(trim, 0.5), stroke=trim, sw=4, hit=False)   # the charge lamp
     w.circle(COL_X, ROWS[0], 14, fill=shade(trim, 1.3), hit=False)
 
 
 # -- kestor shotgun ------------------------------------------------------------
 
-SHOTGUN_HINGE = (56, 140)     # where the barrel turns, in the shotgun's space
+SHOTGUN_HINGE = (56, 112)     # where the barrel turns, in the shotgun's space
 SIGHT_ON_BARREL = (40, -12)   # where the sight bar sits on the barrel, barrel space
 SIGHT_POST = 22               # the flip-up sight's length
 BARREL = 84
@@ -294,7 +297,7 @@ def shotgun(lib):
     g.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[1])
     g.place("activeButton", "kestorShotgunTrigger", x=COL_X, y=ROWS[2])
     g.place("activeOverButton", "kestorShotgunTouchTrigger", x=COL_X, y=ROWS[2])
-    g.place("rotateOverButton", "kestorShotgunTouchHinge", x=LEFT_X, y=92)
+    g.place("rotateOverButton", "kestorShotgunTouchHinge", x=LEFT_X, y=76)
     for i in range(3):                                                            # the shells
         g.roundrect(COL_X - 30 + i * 22, ROWS[0] - 24, 16, 48, fill=shade(trim, 1.2), stroke="#111111", sw=2,
                     radius=5, hit=False)
@@ -308,8 +311,8 @@ def shotgun(lib):
 
 # -- kestor arrow --------------------------------------------------------------
 
-ARROW_WING_Y, ARROW_WING2_Y = 48, 236   # the wings' tap centres; their roots at the case's ends
-ARROW_CASE_Y = 142                      # the case (with the key) between them
+ARROW_WING_Y, ARROW_WING2_Y = 46, 240   # the wings' tap centres; their roots at the case's ends
+ARROW_CASE_Y = 143                      # the case (with the key) between them
 
 
 def arrow(lib):
@@ -364,7 +367,7 @@ def arrow(lib):
     a.place("wing2Button", "kestorArrowWing2", x=LEFT_X, y=ARROW_WING2_Y)
     a.roundrect(LEFT_X - 46, ARROW_CASE_Y - 50, 92, 100, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
     a.place("activeButton", "kestorArrowBladeEdge", x=LEFT_X + 52, y=ARROW_CASE_Y)
-    a.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=ARROW_CASE_Y, sx=0.78, sy=0.78)
+    a.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=ARROW_CASE_Y, sx=0.9, sy=0.9)
     a.place("arrowButton", "kestorArrowShaft", x=LEFT_X, y=ARROW_CASE_Y - 58)
     title(a, "KESTOR ARROW")
     a.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[0])
