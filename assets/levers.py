@@ -96,6 +96,13 @@ def lever(lib, name, colour):
     for f in range(1, MOVE_FRAMES + 1):
         y = LEVER_TOP + LEVER_TRAVEL * angle_at(f) / LEVER_OPEN_ANGLE
         lit = angle_at(f) > 30
+        open_ = angle_at(f) / LEVER_OPEN_ANGLE
+        if open_ > 0:
+            # Opening is the transformation's moment: the housing floods with
+            # light, fading as it shuts.
+            glow = shade(LIT, 0.55 + 0.45 * open_)
+            s.roundrect(-54, -146, 108, 252, fill=glow, radius=18, frm=f, to=f, hit=False)
+            s.rect(-10, LEVER_TOP - 10, 20, LEVER_TRAVEL + 20, fill="#0d1016", frm=f, to=f, hit=False)
         fill = LIT if lit else shade(colour, 1.1)
         s.rect(-8, y, 16, LEVER_TOP + LEVER_TRAVEL + 40 - y, fill=shade(colour, 0.5), frm=f, to=f, hit=False)
         if round_knob:

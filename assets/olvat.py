@@ -274,7 +274,7 @@ BW, BH = 108, 88
 
 
 def weapon_title(s, title, colour):
-    s.text(0, 34, HOLDER_W, 32, title, size=fit_size(title, HOLDER_W - 16, 28, READABLE + 1), fill=shade(colour, 1.5))
+    s.text(0, 34, HOLDER_W, 32, title, size=fit_size(title, HOLDER_W - 16, 28, READABLE), fill=shade(colour, 1.5))
 
 
 def hobbart(lib):

@@ -3,6 +3,8 @@ riser (a pistol for brennock, a blade for calvenor, a long rifle for
 yorvaneShot, a curved sabre for yorvaneSlash) that undocks from it. Holder
 space: origin at the holder's centre, where the belt sits on the stage."""
 
+import math
+
 from dsl import fit_size, ink_on, shade
 from parts import BELT_COLOURS, DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PANEL, READABLE, TOUCH, button, hit_area
 
@@ -24,7 +26,7 @@ RISERS = [
 # Holder timeline: docked at 1, "active" undocks (2-10), "unactive" docks (11-19).
 HOLDER_FRAMES = 19
 UNDOCKED_AT = 10
-UNDOCKED_POSE = {"x": 80, "y": -140, "r": -8}
+UNDOCKED_POSE = {"x": 80, "y": -140, "r": -4}
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
 KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target
@@ -73,11 +75,34 @@ def slots(lib):
             s.polygon([(x - 6, -156), (x, -156 - h), (x + 6, -156)], fill=LIT, frm=f, to=f, hit=False)
 
 
+TRIGGER_FRAMES = 6       # the pull and its burst of light; rests lit on the last frame
+
+
 def trigger(lib):
-    # The drawn trigger: pulled back on "active" (2-6), resting there.
-    s = lib.symbol("riserTrigger", frames=6, labels={"none": 1, "active": 2}, stops=[1, 6])
-    for f in range(1, 7):
+    # The drawn trigger: pulled back on "active" (2-6) and resting there. The
+    # pull is the transformation's moment: light bursts along the riser from
+    # the trigger over 2-5 (kept clear of the key above it), then the trigger
+    # rests lit. It rests on 6 after an eject too, so its rest adds no glow.
+    s = lib.symbol("riserTrigger", frames=TRIGGER_FRAMES, labels={"none": 1, "active": 2},
+                   stops=[1, TRIGGER_FRAMES])
+    for f in range(1, TRIGGER_FRAMES + 1):
         pull = 0 if f == 1 else min(f - 1, 3) * 5
+        if 2 <= f < TRIGGER_FRAMES:
+            k = 1.0 if f < TRIGGER_FRAMES - 1 else 0.6
+            s.rect(-300, -56, 420 * (0.3 + 0.7 * k), 46, fill=shade(LIT, 0.6 + 0.4 * k), frm=f, to=f, hit=False)
+            # A frame of light round the riser, open above the key.
+            edge = GLOW if f % 4 < 2 else LIT
+            for x, y, w, h in ((-330, -170, 14, 262), (176, -170, 14, 262), (-330, 78, 520, 14),
+                               (-330, -170, 180, 14), (96, -170, 94, 14)):
+                s.rect(x, y, w, h, fill=edge, frm=f, to=f, hit=False)
+            s.rect(-300, -108, 150 * (0.3 + 0.7 * k), 22, fill=GLOW, frm=f, to=f, hit=False)
+            r = 36 + 14 * k
+            s.ellipse(-r, -r, 2 * r, 2 * r, stroke=GLOW if f % 4 < 2 else LIT, sw=14, frm=f, to=f, hit=False)
+            for i in range(6):
+                ang = math.radians(10 + i * 32)
+                x0, y0 = math.cos(ang) * 60, math.sin(ang) * 60
+                x1, y1 = math.cos(ang) * (70 + 40 * k), math.sin(ang) * (70 + 40 * k)
+                s.polygon([(x0 - 5, y0), (x1, y1), (x0 + 5, y0)], fill=LIT, frm=f, to=f, hit=False)
         fill = LIT if f > 1 else METAL
         s.polygon([(-6 + pull, -18), (8 + pull, -18), (4 + pull, 14), (-10 + pull, 10)], fill=fill,
                   stroke="#1c2028", sw=2, frm=f, to=f, hit=False)
