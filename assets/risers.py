@@ -26,7 +26,7 @@ RISERS = [
 # Holder timeline: docked at 1, "active" undocks (2-10), "unactive" docks (11-19).
 HOLDER_FRAMES = 19
 UNDOCKED_AT = 10
-UNDOCKED_POSE = {"x": 80, "y": -140, "r": -4}
+UNDOCKED_POSE = {"x": 80, "y": -100, "r": -4}
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
 KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target

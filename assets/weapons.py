@@ -288,9 +288,7 @@ def shotgun(lib):
     hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
     g = lib.symbol("KestorShotgun", cls="KestorShotgunClip")
-    g.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.22), radius=16, hit=False)
     socket_back(g, trim, 214)
-    title(g, "KESTOR SHOTGUN")
     g.ellipse(SHOTGUN_HINGE[0] - 12, SHOTGUN_HINGE[1] - 12, 24, 24, fill=trim, stroke="#111111", sw=2, hit=False)
     g.place("rotateButton", "kestorShotgunBarrel", x=SHOTGUN_HINGE[0], y=SHOTGUN_HINGE[1])
     g.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=214)
@@ -304,9 +302,11 @@ def shotgun(lib):
 
     # The holder lifts the gun a little into its aim on "active", back on "unactive".
     h, frames = open_shut_symbol(lib, "KestorShotgunHolder")
-    gun = h.place("shotgun", "KestorShotgun")
+    h.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.22), radius=16, hit=False)
+    title(h, "KESTOR SHOTGUN")
+    gun = h.place("shotgun", "KestorShotgun", y=4)
     for f in range(2, frames + 1):
-        gun.key(f, y=-4 * openness(f))
+        gun.key(f, y=4 - 4 * openness(f))
 
 
 # -- kestor arrow --------------------------------------------------------------
