@@ -1,7 +1,8 @@
 """The olvat screen: the belt with its card slot, paper, lever and select
 clips, its key-under slot and key panel, the summoned-weapon holder, the
 summon clips and the weapons inside them. Belt space: origin at the belt's
-centre. Weapon space: origin at the holder's top left, 260 x 540."""
+centre. Weapon space: origin at the holder's top left, 240 x 600: the whole
+right column, which holds no panel on the olvat screen."""
 
 import math
 
@@ -85,8 +86,8 @@ def light(lib, name, colour, r=12):
 
 # Belt space (origin at the belt box's centre): the strap across the box, the
 # body round the key window, the card slot on the left and the lever on the
-# right; the card and select buttons above, the card and remove-weapon
-# buttons below, the name under the key window where no key ever reaches.
+# right; the two select buttons above, the card and remove-weapon buttons
+# below, the name under the key window where no key ever reaches.
 CARD_SLOT_X = -205
 LEVER_X = 225
 WINDOW = (-76, -128, 152, 174)

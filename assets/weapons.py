@@ -8,7 +8,7 @@ Every weapon shares one layout: its moving part and its key on the left
 
 import math
 
-from dsl import fit_size, ink_on, shade
+from dsl import fit_size, shade
 from keydata import WEAPONS
 from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, READABLE, TOUCH, hit_area
 
@@ -161,12 +161,6 @@ def shared_parts(lib):
     s.roundrect(-12, -30, 24, 34, fill=METAL, stroke="#222222", sw=2, radius=6, hit=False)   # a small key
     s.circle(0, -22, 5, fill="#394659", hit=False)
     s.text(-CONTROL / 2, 6, CONTROL, 30, "KEY", size=READABLE + 1, fill="#ffffff")
-    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
-
-    # Kept for older weapon layouts: a plain tap area, drawn as nothing.
-    s = lib.symbol("weaponTouchTrigger")
-    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
-    s = lib.symbol("weaponTouchHinge")
     hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
 
