@@ -5,7 +5,7 @@ cyclone fan on essavel). Belt space: origin at the buckle's centre."""
 import math
 
 from dsl import fit_size, ink_on, shade
-from parts import BELT_COLOURS, DIM_TEXT, GLOW, LIT, METAL, READABLE, TOUCH, hit_area
+from parts import BELT_COLOURS, DIM_TEXT, GLOW, LIT, METAL, READABLE, hit_area
 
 # Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
 READABLE = max(READABLE, 24)
@@ -110,7 +110,8 @@ def lever(lib, name, colour):
         else:
             s.roundrect(-42, y - 26, 84, 52, fill=fill, stroke="#111111", sw=3, radius=10, frm=f, to=f, hit=False)
         s.text(-40, y - 15, 80, 30, "PULL", size=READABLE, fill="#111111", frm=f, to=f)
-        hit_area(s, -TOUCH / 2, y - TOUCH / 2, TOUCH, TOUCH, frm=f, to=f)
+    # The whole housing takes the pull, wherever the knob is.
+    hit_area(s, -56, -148, 112, 256)
 
 
 def turning_part(lib, name, colour, part):

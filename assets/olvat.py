@@ -186,13 +186,13 @@ def belt_parts(lib):
 
     # The thessick key's metal plate beside the key window.
     s = lib.symbol("olvatMetalKey", frames=16, labels={"none": 1, "active": 2, "finish": 9}, stops=[1, 8, 16])
-    # Before the plate slides in, an unseen tap area where it comes to rest:
+    # An unseen tap area where the plate comes to rest, wider than the plate:
     # the metal key takes taps in every state.
     hit_area(s, -155, -74, 88, 88)
     for f in range(2, 17):
         t = min(1.0, (f - 2) / 6)
         x = -136 + (1 - t) * 30
-        s.roundrect(x, -74, 50, 88, fill=METAL, stroke="#50596a", sw=3, radius=8, frm=f, to=f)
+        s.roundrect(x, -74, 50, 88, fill=METAL, stroke="#50596a", sw=3, radius=8, frm=f, to=f, hit=False)
         s.text(x, -74, 50, 88, "M", size=30, fill="#2a3140", frm=f, to=f)
         if f >= 9:
             r = 6 + (f - 9) * 4

@@ -107,7 +107,9 @@ def trigger(lib):
         s.polygon([(-6 + pull, -18), (8 + pull, -18), (4 + pull, 14), (-10 + pull, 10)], fill=fill,
                   stroke="#1c2028", sw=2, frm=f, to=f, hit=False)
     over = lib.symbol("riserTriggerOver")
-    hit_area(over, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
+    # The tap area takes in the name below it, so the control's centre is the
+    # centre of what a finger sees.
+    hit_area(over, -64, -TOUCH / 2, 128, TOUCH / 2 + 76)
     # Its name on a dark tag below it, readable over the riser's grip.
     over.roundrect(-64, 46, 128, 30, fill="#0d1016", radius=8, hit=False)
     over.text(-64, 46, 128, 30, "TRIGGER", size=READABLE, fill=DIM_TEXT)
