@@ -73,6 +73,17 @@ def pressed(lib, name, text, w, h, fill, hit=True, frames=8):
                    lit=range(2, frames + 1), hit=hit)
 
 
+def trigger_rim(lib, name, w, h, frames=8):
+    """A trigger drawn over its button: nothing at "none", the button's rim
+    lit on "active", coming back to "none"; the name inside stays in view."""
+    s = lib.symbol(name, frames=frames, labels={"none": 1, "active": 2}, stops=[1])
+    for f in range(2, frames + 1):
+        grow = 2 + (f - 2)
+        s.roundrect(-w / 2 - grow, -h / 2 - grow, w + 2 * grow, h + 2 * grow, stroke=LIT, sw=8, radius=14,
+                    frm=f, to=f, hit=False)
+    return s
+
+
 def light(lib, name, colour, r=12):
     """A light: dark at "none", lit at "active" (and it stays lit)."""
     s = lib.symbol(name, frames=2, labels={"none": 1, "active": 2}, stops=[1, 2])
@@ -379,11 +390,11 @@ def ruvex(lib):
 
 def wembly(lib):
     colour = "#3f8d5a"
-    # The trigger draws the button; its touch area over it carries the name.
+    # The touch area under the trigger draws the button and its name; the
+    # trigger over it lights the button's rim when pulled.
     over = lib.symbol("vx5TriggerOver")
-    hit_area(over, -BW / 2, -BH / 2, BW, BH)
-    over.text(-BW / 2, -BH / 2, BW, BH, "SHOOT", size=READABLE + 2, fill="#ffffff")
-    pressed(lib, "vx5Trigger", "", BW, BH, ALERT, hit=False)
+    face(over, -BW / 2, -BH / 2, BW, BH, "SHOOT", ALERT, largest=READABLE + 2)
+    trigger_rim(lib, "vx5Trigger", BW, BH)
     pressed(lib, "vx5Pull", "PULL", BW, BH, "#7a4bb5", frames=12)
     s = lib.symbol("vx5Viewfinder", frames=8, labels={"none": 1, "active": 2}, stops=[1, 8])
     face(s, -112, -44, 224, 88, "GUN", "#2f6fb0", frm=1, to=1, largest=30)
@@ -415,9 +426,8 @@ PLATES = [("oneScan", "ONE", "one", "#e0702a"), ("twoScan", "TWO", "two", "#3a7b
 def plint(lib):
     colour = "#c9a227"
     over = lib.symbol("plintTriggerOver")
-    hit_area(over, -112, -BH / 2, 224, BH)
-    over.text(-112, -BH / 2, 224, BH, "TRIGGER", size=READABLE + 4, fill="#ffffff")
-    pressed(lib, "plintTrigger", "", 224, BH, ALERT, hit=False)
+    face(over, -112, -BH / 2, 224, BH, "TRIGGER", ALERT, largest=READABLE + 4)
+    trigger_rim(lib, "plintTrigger", 224, BH)
     for inst, title, plate, pcolour in PLATES:
         control(lib, "plintPlate" + title.capitalize(), title, BW, BH, pcolour)
     # The scanner: its art shows which plate it reads; "un..." releases it.
