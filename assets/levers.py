@@ -21,7 +21,7 @@ MOVE_FRAMES = 15
 OPEN_AT = 8
 LEVER_OPEN_ANGLE = 70
 
-KEY_DISPLAY_Y = -215   # the loaded key, shown above the buckle
+KEY_DISPLAY_Y = -180   # the loaded key, shown above the buckle, its top clear of the top bar
 KEY_SEATED_Y = -40
 KEY_PRESSED_Y = -22
 

@@ -30,7 +30,7 @@ UNDOCKED_POSE = {"x": 80, "y": -100, "r": -4}
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
 KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target
-KEY_OVER_POS = (-300, -200)   # the key-over slot, beside the riser
+KEY_OVER_POS = (-290, -180)   # the key-over slot, above the riser at the left, below the top bar
 
 
 def build(lib):
