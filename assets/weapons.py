@@ -1,22 +1,28 @@
 """The hand-held weapons of the weapon area: the three kestor weapons (brandel,
 shotgun, arrow), the quelm jacker, and their key slots. Area space: origin at
-the area's top-left corner, the weapons drawn within 260 x 320."""
+the area's top-left corner, the weapons drawn within 240 x 320.
+
+Every weapon shares one layout: its moving part and its key on the left
+(x 0-144), a column of three controls on the right (centres x 192, y 56, 148,
+240, each taking taps over 88 x 88), its name along the bottom."""
 
 import math
 
 from dsl import fit_size, shade
 from keydata import WEAPONS
-from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, READABLE
+from parts import DIM_TEXT, FRAME_LINE, GLOW, LIT, METAL, PLATE, READABLE, TOUCH, hit_area
 
-AREA_W, AREA_H = 260, 320
+# Labels at least 24 stage px (12 CSS px on a phone 360 px high held sideways).
+READABLE = max(READABLE, 24)
+
+AREA_W, AREA_H = 240, 320
 STEPS = 6                 # frames of an opening or shutting sequence
-KEY_SCALE = 0.42          # a 110 x 150 key drawn in a weapon's slot
+KEY_SCALE = 0.7           # a key drawn in a weapon's slot: a picture of the key the belt shows
 
 CASE = "#d5dbe3"          # the silver case the three kestor weapons share
 CASE_DARK = "#6d7786"
 GRIP = "#2b3038"
 BLADE = "#e9f1fb"
-TOUCH = "#e8eef8"         # outline of a touch area
 
 TRIM = {
     "kestorbrandel": "#d23a3a",
@@ -24,6 +30,12 @@ TRIM = {
     "kestorarrow": "#e0a92a",
     "quelmjacker": "#3caa5a",
 }
+
+# The control column and the left part's centre line.
+COL_X = 192
+ROWS = (56, 148, 240)
+LEFT_X = 72
+CONTROL = 84              # a control's drawn face; its tap area is TOUCH square
 
 
 def build(lib):
@@ -33,6 +45,7 @@ def build(lib):
     arrow(lib)
     jacker(lib)
     weapon_area(lib)
+    icons(lib)
 
 
 # -- helpers -----------------------------------------------------------------
@@ -80,30 +93,40 @@ def pressed(f, steps=STEPS):
     return 0.0 if f == 1 else math.sin(math.pi * (f - 1) / steps)
 
 
-def touch_area(lib, name, w, h, round_=False):
-    """A touch area centred on its origin: a light outline that takes the taps."""
+def touch_label(lib, name, text, colour):
+    """A control's tap area with its name: the face under it is drawn by the
+    part it works (a trigger, a hinge); this symbol draws only the name and
+    takes the taps over TOUCH x TOUCH."""
     s = lib.symbol(name)
-    if round_:
-        s.ellipse(-w / 2, -h / 2, w, h, stroke=TOUCH, sw=1)
-    else:
-        s.roundrect(-w / 2, -h / 2, w, h, stroke=TOUCH, sw=1, radius=12)
+    s.roundrect(-CONTROL / 2 + 2, TOUCH / 2 - 36, CONTROL - 4, 30, fill=shade(colour, 0.3), radius=8, hit=False)
+    s.text(-TOUCH / 2, TOUCH / 2 - 36, TOUCH, 30, text, size=fit_size(text, TOUCH - 8, 24, READABLE),
+           fill="#ffffff")
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
     return s
 
 
 def trigger_art(lib, name, colour):
-    """A trigger blade that is pulled back and lights up on "active"."""
+    """A trigger on a round pad, pulled back and lit on "active"."""
     s, frames = press_symbol(lib, name)
     for f in range(1, frames + 1):
         p = pressed(f)
-        fill = shade(LIT, 0.9) if p > 0.3 else colour
-        s.polygon(turn([(-6, -14), (6, -14), (8, 4), (-2, 16), (-10, 12)], -25 * p), fill=fill,
-                  stroke="#111111", sw=2, frm=f, to=f, hit=False)
-        s.ellipse(-22, -22, 44, 44, stroke=shade(colour, 0.6), sw=3, frm=f, to=f, hit=False)   # guard
+        lit = p > 0.3
+        s.roundrect(-CONTROL / 2, -CONTROL / 2, CONTROL, CONTROL, fill=shade(LIT, 0.8) if lit else shade(colour, 0.55),
+                    stroke=shade(colour, 0.3), sw=3, radius=20, frm=f, to=f, hit=False)
+        s.polygon(turn([(-8, -24), (8, -24), (10, 0), (-2, 10), (-12, 6)], -25 * p, 0, -6), fill=METAL if lit else
+                  shade(colour, 1.4), stroke="#111111", sw=2, frm=f, to=f, hit=False)
+        s.ellipse(-22, -30, 44, 44, stroke="#111111", sw=3, frm=f, to=f, hit=False)   # guard
     return s
 
 
-def title(s, text, y=AREA_H - 29, frm=1, to=None):
-    s.text(0, y, AREA_W, 28, text, size=fit_size(text, AREA_W - 10, 24, READABLE), fill=DIM_TEXT, frm=frm, to=to)
+def title(s, text, y=AREA_H - 30, frm=1, to=None):
+    s.text(0, y, AREA_W, 30, text, size=fit_size(text, AREA_W - 10, 26, READABLE), fill=DIM_TEXT, frm=frm, to=to)
+
+
+def socket_back(s, colour, y):
+    """The case's face round the key socket on the left."""
+    s.roundrect(8, y - 66, 128, 132, fill=CASE, stroke=CASE_DARK, sw=3, radius=16, hit=False)
+    s.rect(8, y - 56, 128, 8, fill=colour, hit=False)
 
 
 # -- shared parts --------------------------------------------------------------
@@ -116,29 +139,35 @@ def shared_parts(lib):
     for name, cls, shield in (("WeaponKeySlot", "WeaponKeySlotClip", False),
                               ("QuelmJackerKeySlot", "QuelmJackerKeySlotClip", True)):
         s = lib.symbol(name, frames=2, cls=cls, labels={"none": 1, "display": 2}, stops=[1, 2])
-        s.roundrect(-30, -40, 60, 80, fill="#11151c", stroke=CASE_DARK, sw=3, radius=8, hit=False)
-        s.rect(-18, 30, 36, 4, fill=GLOW, frm=2, to=2, hit=False)   # lit while a key is in
+        s.roundrect(-50, -58, 100, 116, fill="#11151c", stroke=CASE_DARK, sw=3, radius=10, hit=False)
+        s.circle(0, -8, 12, fill="#2a3140", frm=1, to=1, hit=False)          # the keyhole
+        s.rect(-5, 0, 10, 26, fill="#2a3140", frm=1, to=1, hit=False)
+        s.rect(-30, 50, 60, 5, fill=GLOW, frm=2, to=2, hit=False)   # lit while a key is in
         s.place("areaTembrilkey", "weaponKeyHolder", frm=1, to=2, sx=KEY_SCALE, sy=KEY_SCALE, a=0).key(2, a=1)
         if shield:
             s.place("noneClick", "jackerKeyShield", frm=1, to=2)
 
-    # The jacker's shield over its key: an outline with a small padlock.
+    # The jacker's shield over its key: a tinted pane with a padlock, taking
+    # the taps on the key.
     s = lib.symbol("jackerKeyShield")
-    s.roundrect(-30, -40, 60, 80, stroke=shade(TRIM["quelmjacker"], 1.3), sw=2, radius=8)
-    s.roundrect(14, -38, 14, 11, fill=METAL, stroke="#222222", sw=1, radius=2, hit=False)
-    s.ellipse(16, -44, 10, 10, stroke=METAL, sw=2, hit=False)
+    s.roundrect(-50, -58, 100, 116, stroke=shade(TRIM["quelmjacker"], 1.3), sw=3, radius=10)
+    s.roundrect(28, -54, 18, 14, fill=METAL, stroke="#222222", sw=1, radius=2, hit=False)
+    s.ellipse(31, -62, 12, 12, stroke=METAL, sw=2, hit=False)
 
     # The key control: summons the key menu, or takes the key out.
     s = lib.symbol("weaponKeySummon")
-    s.roundrect(-31, -26, 62, 52, fill="#394659", stroke=shade("#394659", 0.55), sw=3, radius=12)
-    s.text(-30, -27, 60, 38, "KEY", size=READABLE, fill="#ffffff")
-    s.ellipse(-5, 12, 10, 10, fill=GLOW, hit=False)
-
-    touch_area(lib, "weaponTouchTrigger", 56, 52)
-    touch_area(lib, "weaponTouchHinge", 56, 56, round_=True)
+    s.roundrect(-CONTROL / 2, -CONTROL / 2, CONTROL, CONTROL, fill="#394659", stroke=shade("#394659", 0.55), sw=3,
+                radius=20)
+    s.roundrect(-12, -30, 24, 34, fill=METAL, stroke="#222222", sw=2, radius=6, hit=False)   # a small key
+    s.circle(0, -22, 5, fill="#394659", hit=False)
+    s.text(-CONTROL / 2, 6, CONTROL, 30, "KEY", size=READABLE + 1, fill="#ffffff")
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
 
 # -- kestor brandel ------------------------------------------------------------
+
+BRANDEL_HINGE = (LEFT_X, 124)
+
 
 def brandel(lib):
     trim = TRIM["kestorbrandel"]
@@ -147,68 +176,69 @@ def brandel(lib):
     s, frames = open_shut_symbol(lib, "kestorBrandelBlade")
     for f in range(1, frames + 1):
         t = openness(f)
-        length = 36 + 104 * t
-        s.polygon([(-15, 0), (15, 0), (15, -length + 22), (0, -length), (-15, -length + 22)], fill=BLADE,
+        length = 30 + 84 * t
+        s.polygon([(-18, 0), (18, 0), (18, -length + 22), (0, -length), (-18, -length + 22)], fill=BLADE,
                   stroke="#5b6b80", sw=2, frm=f, to=f, hit=False)
-        s.rect(-2, -length + 20, 4, length - 24, fill=shade(trim, 1.2) if t > 0.5 else "#a7b4c4", frm=f, to=f,
+        s.rect(-3, -length + 20, 6, length - 24, fill=shade(trim, 1.2) if t > 0.5 else "#a7b4c4", frm=f, to=f,
                hit=False)
         if t > 0.95:
-            s.polygon([(-19, 2), (-19, -length + 20), (0, -length - 6), (19, -length + 20), (19, 2)],
-                      stroke=GLOW, sw=3, frm=f, to=f, hit=False)
-
+            s.polygon([(-24, 2), (-24, -length + 20), (0, -length - 8), (24, -length + 20), (24, 2)],
+                      stroke=GLOW, sw=4, frm=f, to=f, hit=False)
     trigger_art(lib, "kestorBrandelTrigger", trim)
+    touch_label(lib, "kestorBrandelTouchTrigger", "SLASH", trim)
+    s = lib.symbol("kestorBrandelTouchHinge")
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
     w = lib.symbol("KestorBrandel", cls="KestorBrandelClip")
-    w.place("bladeButton", "kestorBrandelBlade", x=125, y=150)
-    # The case: the hinge of the blade on top, the key slot and key control on its face.
-    w.roundrect(45, 150, 160, 100, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
-    w.rect(45, 158, 160, 10, fill=trim, hit=False)
-    w.roundrect(105, 248, 40, 44, fill=GRIP, stroke="#111111", sw=2, radius=8, hit=False)
-    w.ellipse(107, 132, 36, 36, fill=trim, stroke="#111111", sw=2, hit=False)   # the hinge
+    w.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.22), radius=16, hit=False)
+    w.place("bladeButton", "kestorBrandelBlade", x=BRANDEL_HINGE[0], y=BRANDEL_HINGE[1])
+    socket_back(w, trim, 210)
+    w.ellipse(BRANDEL_HINGE[0] - 22, BRANDEL_HINGE[1] - 16, 44, 32, fill=trim, stroke="#111111", sw=2, hit=False)
     title(w, "KESTOR BRANDEL")
-    w.place("areaKeyUnder", "WeaponKeySlot", x=95, y=205)
-    w.place("tembrilkeySummon", "weaponKeySummon", x=168, y=205)
-    w.place("activeButton", "kestorBrandelTrigger", x=84, y=270)
-    w.place("activeOverButton", "weaponTouchTrigger", x=84, y=270)
-    w.place("cricleButton", "weaponTouchHinge", x=125, y=150)
+    w.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=210)
+    w.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[1])
+    w.place("activeButton", "kestorBrandelTrigger", x=COL_X, y=ROWS[2])
+    w.place("activeOverButton", "kestorBrandelTouchTrigger", x=COL_X, y=ROWS[2])
+    w.place("cricleButton", "kestorBrandelTouchHinge", x=LEFT_X, y=72)
+    w.circle(COL_X, ROWS[0], 30, fill=shade(trim, 0.5), stroke=trim, sw=4, hit=False)   # the charge lamp
+    w.circle(COL_X, ROWS[0], 14, fill=shade(trim, 1.3), hit=False)
 
 
 # -- kestor shotgun ------------------------------------------------------------
 
-SHOTGUN_HINGE = (45, -35)     # where the barrel turns, in the shotgun's space
-SIGHT_ON_BARREL = (34, -10)   # where the sight bar sits on the barrel, barrel space
+SHOTGUN_HINGE = (56, 112)     # where the barrel turns, in the shotgun's space
+SIGHT_ON_BARREL = (40, -12)   # where the sight bar sits on the barrel, barrel space
 SIGHT_POST = 22               # the flip-up sight's length
+BARREL = 84
 
 
 def barrel_angle(t):
-    """Folded back over the case (-180) when shut, pointing ahead (0) when open."""
-    return -180 * (1 - t)
+    """Lying along the top of the case when shut, raised to point ahead when open."""
+    return -62 * t
 
 
 def shotgun(lib):
     trim = TRIM["kestorshotgun"]
 
-    # The muzzle light at the scope's front: a lens at rest, a flash and a
-    # beam on "active".
+    # The muzzle light at the scope's front: a lens at rest, a flash on "active".
     s, frames = press_symbol(lib, "kestorShotgunFire")
     for f in range(1, frames + 1):
         p = pressed(f)
-        s.ellipse(-4, -4, 8, 8, fill="#ff5a4a", frm=f, to=f, hit=False)
+        s.ellipse(-5, -5, 10, 10, fill="#ff5a4a", frm=f, to=f, hit=False)
         if p > 0:
-            r = 6 + 14 * p
+            r = 6 + 12 * p
             s.ellipse(-r, -r, 2 * r, 2 * r, fill=shade(LIT, 1.2), stroke="#ff8a3d", sw=3, frm=f, to=f, hit=False)
-            s.rect(r - 2, -2, 40 * p, 4, fill="#ff8a3d", frm=f, to=f, hit=False)
 
     # The scope slides out to its full length on "active".
     s, frames = open_shut_symbol(lib, "kestorShotgunScope")
     for f in range(1, frames + 1):
         t = openness(f)
-        length = 18 + 16 * t
+        length = 18 + 12 * t
         s.roundrect(-8, -7, length + 8, 14, fill="#20262f", stroke=trim, sw=2, radius=5, frm=f, to=f, hit=False)
         s.rect(-4, -3, 6, 6, fill=GLOW, frm=f, to=f, hit=False)
     fire = s.place("fireButton", "kestorShotgunFire", x=18)
     for f in range(2, frames + 1):
-        fire.key(f, x=18 + 16 * openness(f))
+        fire.key(f, x=18 + 12 * openness(f))
 
     # The flip-up sight: lies along the bar when shut, stands up when open,
     # with the scope on its tip.
@@ -229,15 +259,16 @@ def shotgun(lib):
     s.rect(-16, -3, 32, 6, fill="#20262f", hit=False)
     s.place("sightbarChildButton", "kestorShotgunSightChild", x=-12, y=-3)
 
-    # The barrel block: turns about the hinge from folded to pointing ahead,
+    # The barrel block: turns about the hinge from lying on the case to raised,
     # carrying the sight bar with it.
     s, frames = open_shut_symbol(lib, "kestorShotgunBarrel")
     poses = []
     for f in range(1, frames + 1):
         a = barrel_angle(openness(f))
-        s.polygon(turn([(0, -10), (92, -10), (92, 10), (0, 10)], a), fill="#46505e", stroke="#111111", sw=2,
+        s.polygon(turn([(0, -12), (BARREL, -12), (BARREL, 12), (0, 12)], a), fill="#46505e", stroke="#111111",
+                  sw=2, frm=f, to=f, hit=False)
+        s.polygon(turn([(BARREL - 12, -10), (BARREL + 2, -10), (BARREL + 2, 10), (BARREL - 12, 10)], a), fill=trim,
                   frm=f, to=f, hit=False)
-        s.polygon(turn([(84, -8), (96, -8), (96, 8), (84, 8)], a), fill=trim, frm=f, to=f, hit=False)
         (x, y), = turn([SIGHT_ON_BARREL], a)
         poses.append((x, y, a))
     bar = s.place("sightbarButton", "kestorShotgunSightbar", x=poses[0][0], y=poses[0][1], r=poses[0][2])
@@ -246,32 +277,36 @@ def shotgun(lib):
         bar.key(f, x=x, y=y, r=a)
 
     trigger_art(lib, "kestorShotgunTrigger", trim)
+    touch_label(lib, "kestorShotgunTouchTrigger", "FIRE", trim)
+    s = lib.symbol("kestorShotgunTouchHinge")
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
     g = lib.symbol("KestorShotgun", cls="KestorShotgunClip")
-    g.polygon([(-62, 40), (-30, 40), (-38, 108), (-72, 104)], fill=GRIP, stroke="#111111", sw=2, hit=False)
-    g.roundrect(-75, -35, 120, 80, fill=CASE, stroke=CASE_DARK, sw=3, radius=12, hit=False)
-    g.rect(-75, -27, 120, 8, fill=trim, hit=False)
-    g.ellipse(SHOTGUN_HINGE[0] - 9, SHOTGUN_HINGE[1] - 9, 18, 18, fill=trim, stroke="#111111", sw=2, hit=False)
+    socket_back(g, trim, 214)
+    g.ellipse(SHOTGUN_HINGE[0] - 12, SHOTGUN_HINGE[1] - 12, 24, 24, fill=trim, stroke="#111111", sw=2, hit=False)
     g.place("rotateButton", "kestorShotgunBarrel", x=SHOTGUN_HINGE[0], y=SHOTGUN_HINGE[1])
-    g.place("areaKeyUnder", "WeaponKeySlot", x=-38, y=6)
-    g.place("tembrilkeySummon", "weaponKeySummon", x=16, y=10)
-    g.place("activeButton", "kestorShotgunTrigger", x=-20, y=62)
-    g.place("activeOverButton", "weaponTouchTrigger", x=-20, y=62)
-    g.place("rotateOverButton", "weaponTouchHinge", x=SHOTGUN_HINGE[0] - 6, y=SHOTGUN_HINGE[1] - 22)
+    g.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=214)
+    g.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[1])
+    g.place("activeButton", "kestorShotgunTrigger", x=COL_X, y=ROWS[2])
+    g.place("activeOverButton", "kestorShotgunTouchTrigger", x=COL_X, y=ROWS[2])
+    g.place("rotateOverButton", "kestorShotgunTouchHinge", x=LEFT_X, y=76)
+    for i in range(3):                                                            # the shells
+        g.roundrect(COL_X - 30 + i * 22, ROWS[0] - 24, 16, 48, fill=shade(trim, 1.2), stroke="#111111", sw=2,
+                    radius=5, hit=False)
 
-    # The holder turns the whole gun up into its aim on "active", back on "unactive".
+    # The holder lifts the gun a little into its aim on "active", back on "unactive".
     h, frames = open_shut_symbol(lib, "KestorShotgunHolder")
+    h.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.22), radius=16, hit=False)
     title(h, "KESTOR SHOTGUN")
-    gun = h.place("shotgun", "KestorShotgun", x=106, y=150, sx=1.15, sy=1.15)
+    gun = h.place("shotgun", "KestorShotgun", y=4)
     for f in range(2, frames + 1):
-        t = openness(f)
-        gun.key(f, r=-14 * t, y=150 + 12 * t)
+        gun.key(f, y=4 - 4 * openness(f))
 
 
 # -- kestor arrow --------------------------------------------------------------
 
-ARROW_WING_X, ARROW_WING_Y, ARROW_WING2_Y = 112, 100, 216   # the wings' roots on the case
-ARROW_NOCK = (78, 110)                                      # where the string holds the arrow
+ARROW_WING_Y, ARROW_WING2_Y = 46, 240   # the wings' tap centres; their roots at the case's ends
+ARROW_CASE_Y = 143                      # the case (with the key) between them
 
 
 def arrow(lib):
@@ -281,52 +316,59 @@ def arrow(lib):
     # the case when shut, spread out when open. The lower wing is its mirror.
     for name, flip in (("kestorArrowWing", 1), ("kestorArrowWing2", -1)):
         s, frames = open_shut_symbol(lib, name)
+        root = (0, 40 * flip)
         for f in range(1, frames + 1):
             t = openness(f)
-            a = flip * (-10 + 48 * t)
-            (tx, ty), = turn([(0, -76 * flip)], a)
-            # Half of the string, from the wing's tip to the arrow's nock.
-            nx, ny = ARROW_NOCK[0] - ARROW_WING_X, ARROW_NOCK[1] - (ARROW_WING_Y if flip == 1 else ARROW_WING2_Y)
-            s.polygon([(tx - 1.5, ty), (tx + 1.5, ty), (nx + 1.5, ny), (nx - 1.5, ny)], fill="#f4f0e0",
-                      stroke="#f4f0e0", sw=1, frm=f, to=f, hit=False)
-            limb = [(-10, 0), (10, 0), (14, -36 * flip), (6, -74 * flip), (-4, -78 * flip), (-8, -40 * flip)]
-            s.polygon(turn(limb, a), fill=CASE if t < 0.5 else shade(trim, 1.1), stroke=CASE_DARK, sw=3,
-                      frm=f, to=f)
-            s.ellipse(tx - 6, ty - 6, 12, 12, fill=trim, stroke="#111111", sw=1, frm=f, to=f, hit=False)
+            a = flip * (20 - 60 * t)
+            limb = [(-10, 0), (10, 0), (14, -36 * flip), (6, -72 * flip), (-4, -76 * flip), (-8, -40 * flip)]
+            s.polygon(turn(limb, a, *root), fill=CASE if t < 0.5 else shade(trim, 1.1), stroke=CASE_DARK, sw=3,
+                      frm=f, to=f, hit=False)
+            (tx, ty), = turn([(0, -74 * flip)], a, *root)
+            s.ellipse(tx - 7, ty - 7, 14, 14, fill=trim, stroke="#111111", sw=1, frm=f, to=f, hit=False)
+        hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
     # The arrow: nocked at rest, flies off and is nocked again on "active".
     s, frames = press_symbol(lib, "kestorArrowShaft")
     for f in range(1, frames + 1):
         p = pressed(f)
-        dx = 70 * p
-        s.rect(-60 + dx, -2, 96, 4, fill="#e8e0c8", frm=f, to=f, hit=False)
-        s.polygon([(36 + dx, -9), (54 + dx, 0), (36 + dx, 9)], fill=trim, stroke="#111111", sw=1, frm=f, to=f,
+        dx = 30 * p
+        s.rect(-56 + dx, -3, 90, 6, fill="#e8e0c8", frm=f, to=f, hit=False)
+        s.polygon([(34 + dx, -10), (52 + dx, 0), (34 + dx, 10)], fill=trim, stroke="#111111", sw=1, frm=f, to=f,
                   hit=False)
-        s.polygon([(-60 + dx, -2), (-72 + dx, -10), (-66 + dx, 0), (-72 + dx, 10), (-60 + dx, 2)], fill=GLOW,
+        s.polygon([(-56 + dx, -3), (-66 + dx, -11), (-62 + dx, 0), (-66 + dx, 11), (-56 + dx, 3)], fill=GLOW,
                   frm=f, to=f, hit=False)
         if p > 0.3:
-            s.rect(-60, -1, dx, 2, fill=shade(GLOW, 0.7), frm=f, to=f, hit=False)   # the streak behind it
+            s.rect(-56, -1, dx, 2, fill=shade(GLOW, 0.7), frm=f, to=f, hit=False)   # the streak behind it
 
     # The blade edge along the front of the case, lit on "active".
     s, frames = press_symbol(lib, "kestorArrowBladeEdge")
     for f in range(1, frames + 1):
         p = pressed(f)
-        s.polygon([(0, -70), (14, -50), (14, 50), (0, 70)], fill=shade(BLADE, 1.0 - 0.2 * p) if p < 0.3 else LIT,
+        s.polygon([(0, -56), (12, -40), (12, 40), (0, 56)], fill=shade(BLADE, 1.0 - 0.2 * p) if p < 0.3 else LIT,
                   stroke="#5b6b80", sw=2, frm=f, to=f, hit=False)
+    trigger_art(lib, "kestorArrowBladePad", trim)
+    touch_label(lib, "kestorArrowTouchBlade", "BLADE", trim)
+    touch_label(lib, "kestorArrowTouchShoot", "SHOOT", trim)
 
     a = lib.symbol("KestorArrow", cls="KestorArrowClip")
-    a.place("wingButton", "kestorArrowWing", x=ARROW_WING_X, y=ARROW_WING_Y)
-    a.place("wing2Button", "kestorArrowWing2", x=ARROW_WING_X, y=ARROW_WING2_Y)
-    a.roundrect(82, 90, 60, 136, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
-    a.rect(82, 100, 60, 8, fill=trim, hit=False)
-    a.rect(82, 208, 60, 8, fill=trim, hit=False)
-    a.place("activeButton", "kestorArrowBladeEdge", x=142, y=158)
-    a.place("areaKeyUnder", "WeaponKeySlot", x=112, y=160)
-    a.place("arrowButton", "kestorArrowShaft", x=ARROW_NOCK[0] + 60, y=ARROW_NOCK[1])
+    a.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.22), radius=16, hit=False)
+    # The string, from wing tip to wing tip through the nock.
+    a.polygon([(LEFT_X - 40, 14), (LEFT_X - 37, 14), (LEFT_X - 53, ARROW_CASE_Y), (LEFT_X - 56, ARROW_CASE_Y)],
+              fill="#f4f0e0", hit=False)
+    a.polygon([(LEFT_X - 40, 270), (LEFT_X - 37, 270), (LEFT_X - 53, ARROW_CASE_Y), (LEFT_X - 56, ARROW_CASE_Y)],
+              fill="#f4f0e0", hit=False)
+    a.place("wingButton", "kestorArrowWing", x=LEFT_X, y=ARROW_WING_Y)
+    a.place("wing2Button", "kestorArrowWing2", x=LEFT_X, y=ARROW_WING2_Y)
+    a.roundrect(LEFT_X - 46, ARROW_CASE_Y - 50, 92, 100, fill=CASE, stroke=CASE_DARK, sw=3, radius=14, hit=False)
+    a.place("activeButton", "kestorArrowBladeEdge", x=LEFT_X + 52, y=ARROW_CASE_Y)
+    a.place("areaKeyUnder", "WeaponKeySlot", x=LEFT_X, y=ARROW_CASE_Y, sx=0.9, sy=0.9)
+    a.place("arrowButton", "kestorArrowShaft", x=LEFT_X, y=ARROW_CASE_Y - 58)
     title(a, "KESTOR ARROW")
-    a.place("tembrilkeySummon", "weaponKeySummon", x=40, y=180)
-    a.place("activeOverButton", "weaponTouchTrigger", x=182, y=166)
-    a.place("arrowOverButton", "weaponTouchTrigger", x=214, y=ARROW_NOCK[1] - 6)
+    a.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[0])
+    a.place("", "kestorArrowBladePad", x=COL_X, y=ROWS[1])
+    a.place("activeOverButton", "kestorArrowTouchBlade", x=COL_X, y=ROWS[1])
+    a.place("", "kestorArrowBladePad", x=COL_X, y=ROWS[2])
+    a.place("arrowOverButton", "kestorArrowTouchShoot", x=COL_X, y=ROWS[2])
 
 
 # -- quelm jacker --------------------------------------------------------------
@@ -338,33 +380,35 @@ def jacker(lib):
     s, frames = press_symbol(lib, "quelmJackerLever", steps=8)
     for f in range(1, frames + 1):
         t = 0.0 if f == 1 else ease((f - 1) / (frames - 1))
-        a = -68 * t
-        s.polygon(turn([(0, -5), (70, -7), (70, 7), (0, 5)], a), fill=METAL, stroke="#222222", sw=2, frm=f, to=f,
+        a = -60 * t
+        s.polygon(turn([(0, -7), (70, -9), (70, 9), (0, 7)], a), fill=METAL, stroke="#222222", sw=2, frm=f, to=f,
                   hit=False)
         (hx, hy), = turn([(74, 0)], a)
-        s.roundrect(hx - 12, hy - 12, 24, 24, fill=trim if t > 0.5 else "#2a2f36", stroke="#111111", sw=2,
-                    radius=6, frm=f, to=f, hit=False)
-        s.ellipse(-9, -9, 18, 18, fill="#2a2f36", stroke="#111111", sw=2, frm=f, to=f, hit=False)
+        s.roundrect(hx - 16, hy - 16, 32, 32, fill=trim if t > 0.5 else "#2a2f36", stroke="#111111", sw=2,
+                    radius=8, frm=f, to=f, hit=False)
+        s.ellipse(-11, -11, 22, 22, fill="#2a2f36", stroke="#111111", sw=2, frm=f, to=f, hit=False)
     # The last frame keeps the lever pulled: it stays on "active" until a
     # finish moves it back to "none".
 
     trigger_art(lib, "quelmJackerTrigger", trim)
+    touch_label(lib, "quelmJackerTouchTrigger", "BREAK", trim)
+    s = lib.symbol("quelmJackerTouchLever")
+    hit_area(s, -TOUCH / 2, -TOUCH / 2, TOUCH, TOUCH)
 
     j = lib.symbol("QuelmJacker", cls="QuelmJackerClip")
-    # The body: a jack with a breaking edge at the front and a grip below.
-    j.polygon([(14, 120), (210, 110), (248, 132), (210, 190), (14, 190)], fill="#23272e", stroke=trim, sw=4,
+    j.roundrect(0, 0, AREA_W, AREA_H, fill=shade(trim, 0.2), radius=16, hit=False)
+    # The body: a jack with a breaking edge at the top right, round the key.
+    j.polygon([(8, 140), (120, 132), (144, 150), (144, 282), (8, 282)], fill="#23272e", stroke=trim, sw=4,
               hit=False)
-    j.polygon([(210, 110), (248, 132), (210, 190), (226, 150)], fill=shade(trim, 1.2), hit=False)
-    j.rect(14, 176, 196, 6, fill=trim, hit=False)
-    j.polygon([(140, 190), (184, 190), (176, 282), (138, 276)], fill=GRIP, stroke="#111111", sw=2, hit=False)
-    j.text(142, 126, 74, 32, "JACK", size=READABLE, fill=shade(trim, 1.3))
     title(j, "QUELM JACKER")
-    j.place("jackerLever", "quelmJackerLever", x=40, y=118)
-    j.place("jackerLeverOver", "weaponTouchHinge", x=96, y=84)
-    j.place("areaKeyUnder", "QuelmJackerKeySlot", x=84, y=155)
-    j.place("activeButton", "quelmJackerTrigger", x=122, y=212)
-    j.place("activeButtonOver", "weaponTouchTrigger", x=122, y=212)
-    j.place("tembrilkeySummon", "weaponKeySummon", x=218, y=228)
+    j.place("jackerLever", "quelmJackerLever", x=24, y=110)
+    j.place("jackerLeverOver", "quelmJackerTouchLever", x=LEFT_X, y=84)
+    j.place("areaKeyUnder", "QuelmJackerKeySlot", x=LEFT_X, y=212)
+    j.place("activeButton", "quelmJackerTrigger", x=COL_X, y=ROWS[2])
+    j.place("activeButtonOver", "quelmJackerTouchTrigger", x=COL_X, y=ROWS[2])
+    j.place("tembrilkeySummon", "weaponKeySummon", x=COL_X, y=ROWS[1])
+    j.polygon([(COL_X - 34, ROWS[0] + 30), (COL_X + 34, ROWS[0] + 30), (COL_X, ROWS[0] - 34)],
+              fill=shade(trim, 1.2), stroke="#111111", sw=3, hit=False)          # the jack's point
 
 
 # -- the area ------------------------------------------------------------------
@@ -379,3 +423,35 @@ def weapon_area(lib):
     s.roundrect(0, 0, AREA_W, AREA_H, fill=PLATE, stroke=FRAME_LINE, sw=2, radius=16, frm=2, to=5, hit=False)
     for label, frame, inst, _ in WEAPONS:
         s.place(inst, symbols[inst], frm=frame, to=frame)
+
+
+# -- menu tile pictures ----------------------------------------------------------
+
+def icons(lib):
+    """IconWeapon_<label>: each weapon's silhouette in its trim, within 120 x 120."""
+    for label, _, _, _ in WEAPONS:
+        trim = TRIM[label]
+        s = lib.symbol("IconWeapon_" + label)
+        s.roundrect(-58, -58, 116, 116, fill=shade(trim, 0.25), stroke=trim, sw=3, radius=18, hit=False)
+        if label == "kestorbrandel":
+            s.polygon([(-12, 10), (12, 10), (12, -36), (0, -52), (-12, -36)], fill=BLADE, stroke="#5b6b80", sw=2,
+                      hit=False)
+            s.roundrect(-34, 8, 68, 40, fill=CASE, stroke=CASE_DARK, sw=3, radius=8, hit=False)
+            s.rect(-34, 14, 68, 6, fill=trim, hit=False)
+        elif label == "kestorshotgun":
+            s.polygon(turn([(0, -8), (70, -8), (70, 8), (0, 8)], -30, -36, 0), fill="#46505e", stroke="#111111",
+                      sw=2, hit=False)
+            s.roundrect(-42, -4, 70, 40, fill=CASE, stroke=CASE_DARK, sw=3, radius=8, hit=False)
+            s.polygon([(-30, 36), (-10, 36), (-16, 52), (-36, 52)], fill=GRIP, hit=False)
+        elif label == "kestorarrow":
+            s.polygon([(-6, -50), (6, -50), (20, 0), (6, 50), (-6, 50), (8, 0)], fill=shade(trim, 1.1),
+                      stroke=CASE_DARK, sw=2, hit=False)
+            s.rect(-44, -3, 84, 6, fill="#e8e0c8", hit=False)
+            s.polygon([(40, -10), (54, 0), (40, 10)], fill=trim, hit=False)
+            s.rect(-40, -1, 2, 2, fill="#f4f0e0", hit=False)
+        else:
+            s.polygon([(-44, -6), (30, -12), (48, 4), (30, 30), (-44, 30)], fill="#23272e", stroke=trim, sw=4,
+                      hit=False)
+            s.polygon(turn([(0, -5), (52, -6), (52, 6), (0, 5)], -40, -34, -10), fill=METAL, stroke="#222222",
+                      sw=2, hit=False)
+            s.roundrect(-10, 0, 28, 26, fill=trim, radius=6, hit=False)
