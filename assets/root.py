@@ -151,10 +151,17 @@ def notices(lib):
     # the space under the title (the library's "help" texts). Its CLOSE
     # takes taps over a full touch target.
     s = lib.symbol("NoticePanel", frames=2, cls="NoticePanelClip", labels={"none": 1, "active": 2}, stops=[1, 2])
-    s.roundrect(-340, 0, 680, 372, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2)
-    s.text(-340, 14, 680, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
+    # Over a dimmed stage, as the menus are: the dim reaches past the stage's
+    # edges and takes the stage's taps, so nothing below reacts while it is open.
+    ox, oy = -STAGE_W / 2, -64   # the stage's corner from the panel's origin
+    s.rect(ox - STAGE_W, oy - STAGE_H, 3 * STAGE_W, 3 * STAGE_H, fill="#05070bd8", frm=2, to=2, hit=False)
+    s.rect(ox, oy, STAGE_W, STAGE_H, frm=2, to=2)
+    # The page writes the text into x -426..426, y 64..484 of the panel
+    # (web/settings.js, HELP_BOX): keep the two together.
+    s.roundrect(-450, 0, 900, 600, fill=PANEL, stroke=LIT, sw=3, radius=16, frm=2, to=2, hit=False)
+    s.text(-450, 14, 900, 44, "HOW TO PLAY", size=32, fill=LIT, frm=2, to=2)
     button(lib, "NoticeCloseButton", "CLOSE", 200, 72, "#b8343c", touch=True)
-    s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=316)
+    s.place("buttonClose", "NoticeCloseButton", frm=2, to=2, x=0, y=540)
 
 
 def screen_buttons(lib):

@@ -77,8 +77,10 @@ function domLayout() {
       continue;
     const owner = e.closest('button, label');
     const control = owner && (owner.matches('button') ? owner : owner.querySelector('input, select'));
+    // Text the page writes into a clip of the stage names that clip (data-path).
+    const into = e.closest('[data-path]:not(#hintRing)');
     labels.push({ text, x: r.left, y: r.top, w: r.width, h: r.height, px: parseFloat(getComputedStyle(e).fontSize),
-      path: control ? pathOf(control) : `#${(e.closest('[id]') || { id: '' }).id}` });
+      path: control ? pathOf(control) : into ? into.dataset.path : `#${(e.closest('[id]') || { id: '' }).id}` });
   }
   return { parts, labels };
 }
@@ -121,9 +123,12 @@ export function createLayout({ manifestUrl, stage, list }) {
           px: t.size * scale, path });
       }
     }
-    // The stage under an open sheet is out of sight and out of reach.
+    // The stage under an open sheet is out of sight and out of reach, and
+    // all of it under a modal sheet's backdrop.
     const sheets = [...document.querySelectorAll('[role=dialog]')].filter(visible).map((e) => e.getBoundingClientRect());
-    const shown = (b) => !sheets.some((r) => meets(r, b));
+    const backdrop = document.getElementById('sheetBackdrop');
+    const modal = Boolean(backdrop && visible(backdrop));
+    const shown = (b) => !modal && !sheets.some((r) => meets(r, b));
     const dom = domLayout();
     return { labels: labels.filter(shown).concat(dom.labels), parts: parts.filter(shown).concat(dom.parts) };
   };

@@ -175,16 +175,22 @@ export function installSettings(app) {
 // the part the app's hint names (still with reduced motion); while the "?"
 // panel is open, the library's help text of the belt on screen fills it.
 // app: { settings, stage, hint() -> { path, x, y, w, h }, clip(path), libraryUrl }.
+// Where the "?" panel leaves room for the text, in stage px (the panel's
+// art in assets/root.py: its origin at (640, 64), the text below its title).
+const HELP_BOX = { x: 640 - 426, y: 64 + 64, w: 852, h: 420 };
+
 export function installHints({ settings, stage, hint, clip, libraryUrl }) {
   const ring = node('div', { id: 'hintRing', hidden: true });
+  // The help text belongs to the panel it is written in (for layout()).
   const help = node('div', { id: 'helpText', hidden: true });
+  help.dataset.path = 'areaNoti';
   document.body.append(ring, help);
   let lastTap = performance.now(), timer = 0, texts = null, loading = null;
   // A clip's stage bounds on the page, grown by pad stage px.
   const place = (e, b, pad) => {
     const p = stage.toPage(b.x - pad, b.y - pad), k = stage.scale;
     Object.assign(e.style, { left: `${p.x}px`, top: `${p.y}px`, width: `${(b.w + 2 * pad) * k}px`,
-      height: `${(b.h + 2 * pad) * k}px`, fontSize: `${22 * k}px` });
+      height: `${(b.h + 2 * pad) * k}px`, fontSize: `${Math.max(13, 22 * k)}px` });
   };
   const update = () => {
     clearTimeout(timer);
@@ -197,7 +203,7 @@ export function installHints({ settings, stage, hint, clip, libraryUrl }) {
     const text = open && texts && texts[clip('.').label];
     help.hidden = !text;
     if (text) {
-      place(help, { x: panel.x + 24, y: panel.y + 64, w: panel.w - 48, h: 200 }, 0);
+      place(help, HELP_BOX, 0);
       help.textContent = text;
     }
     const idle = performance.now() - lastTap;
