@@ -12,7 +12,7 @@ packages=()
 for g in "${groups[@]}"; do
   case "$g" in
     native) packages+=(cmake ninja-build g++ make pkg-config python3 nlohmann-json3-dev libgtest-dev libgmock-dev
-                       libbenchmark-dev libcpp-httplib-dev libsndfile1-dev espeak-ng lame sox) ;;
+                       libbenchmark-dev libcpp-httplib-dev libsndfile1-dev libzip-dev espeak-ng lame sox) ;;
     web)    packages+=(emscripten esbuild nodejs) ;;
     e2e)    packages+=(chromium nodejs npm) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;

@@ -5,8 +5,13 @@
 #include "platform/JsonReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace beltsim {
 
@@ -26,14 +31,60 @@ Rect Shape::bounds() const {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// Reads a regular file of at most maxBytes. Anything else (a folder, a FIFO,
+// a device, a link to one) is refused without reading, so a load never
+// blocks or runs out of memory. Empty on success, else why not.
+std::string readFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? "is missing" : std::string("cannot be read (") + std::strerror(errno) + ")";
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file";
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        why = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
     char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    while (why.empty()) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        else if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+            why = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+        else out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return why;
+}
+
+constexpr std::size_t maxManifestBytes = 64u * 1024 * 1024;
+constexpr std::size_t maxSettingsBytes = 1u * 1024 * 1024;
+
+// Limits on what a manifest can ask of the app: clips that exist at once
+// from one instance of a symbol, and how deep placements nest.
+constexpr double maxLiveClips = 100000;
+constexpr int maxNesting = 64;
+
+// Numbers a manifest gives that drive time or memory, and their sane range.
+struct Range {
+    const char* field;
+    double min, max;
+};
+constexpr Range frameRateRange{"frameRate", 1, 240};
+constexpr Range framesRange{"frames", 1, 100000};
+constexpr Range durationRange{"durationMs", 0, 600000};  // ten minutes
+
+std::string shown(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// The value when it lies within the range, else the nearest bound, with the
+// field named in a message. NaN counts as below.
+double checked(double v, const Range& r, const std::string& owner, std::vector<std::string>& found) {
+    if (v >= r.min && v <= r.max) return v;
+    found.push_back(owner + r.field + " " + shown(v) + " is outside " + shown(r.min) + " to " + shown(r.max));
+    return v > r.max ? r.max : r.min;
 }
 
 // Frame numbers beyond any timeline are clamped: converting them to int as
@@ -171,13 +222,30 @@ std::vector<Point> readFlatPoints(JsonReader& in) {
 
 std::unique_ptr<Library> Library::load(const std::string& dir, std::vector<std::string>& errors) {
     std::string manifest, settings;
-    if (!readFile(dir + "/manifest.json", manifest)) {
-        errors.push_back("library " + dir + ": cannot read manifest.json");
+    if (std::string why = readFile(dir + "/manifest.json", maxManifestBytes, manifest); !why.empty()) {
+        errors.push_back(printable("library " + dir + ": cannot read manifest.json: it " + why));
         return nullptr;
     }
-    if (!readFile(dir + "/settings.json", settings)) settings = "{}";
+    std::string why = readFile(dir + "/settings.json", maxSettingsBytes, settings);
+    if (why == "is missing") {
+        settings = "{}";
+    } else if (!why.empty()) {
+        errors.push_back(printable("library " + dir + ": settings.json " + why));
+        settings = "{}";
+    }
     auto lib = parse(manifest, settings, errors);
-    if (lib) lib->directory_ = dir;
+    if (!lib) return nullptr;
+    lib->directory_ = dir;
+    // Every sound file named must be there to be played.
+    for (const SoundDef& s : lib->sounds_) {
+        if (s.file.empty()) continue;
+        struct stat st {};
+        std::string path = dir + "/" + s.file;
+        if (::stat(path.c_str(), &st) != 0)
+            errors.push_back(printable("sound " + s.name + ": its file " + s.file + " is missing"));
+        else if (!S_ISREG(st.st_mode))
+            errors.push_back(printable("sound " + s.name + ": its file " + s.file + " is not a regular file"));
+    }
     return lib;
 }
 
@@ -189,7 +257,10 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
     JsonReader in(manifestJson);
     bool isObject = in.object([&](std::string_view key) {
         if (key == "frameRate") {
-            lib->frameRate_ = in.number(30);
+            if (in.peek() == JsonReader::Kind::number)
+                lib->frameRate_ = checked(in.number(30), frameRateRange, "manifest.json: ", found);
+            else
+                in.skip(), found.push_back("manifest.json: frameRate is not a number");
         } else if (key == "stage") {
             in.object([&](std::string_view k) {
                 if (k == "width") lib->stageWidth_ = in.number(1280);
@@ -209,10 +280,11 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 std::vector<std::pair<std::string, bool>> labels;  // names of labels without a frame number
                 std::vector<std::vector<Point>> polygons;  // of the compact form
                 bool wholeShapes = true;
+                double framesGiven = 1;
                 in.object([&](std::string_view k) {
                     if (k == "name") def.name = in.text();
                     else if (k == "class") def.className = in.text();
-                    else if (k == "frames") def.frames = std::max(1, whole(in.number(1)));
+                    else if (k == "frames") framesGiven = in.number(1);
                     else if (k == "labels") in.object([&](std::string_view label) {
                         if (in.peek() == JsonReader::Kind::number) def.labels[std::string(label)] = whole(in.number(1));
                         else in.skip(), labels.emplace_back(label, false);
@@ -237,6 +309,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     found.push_back("manifest.json: a symbol without a name");
                     return;
                 }
+                def.frames = static_cast<int>(checked(framesGiven, framesRange, "symbol " + def.name + ": ", found));
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
                 if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
@@ -272,41 +345,68 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 lib->symbols_.push_back(std::move(def));
             });
         } else if (key == "sounds") {
-            in.array([&] {
-                if (in.peek() != JsonReader::Kind::object) return in.skip();
+            // Every entry must give a cue its sound: one that cannot is
+            // named, never dropped unseen.
+            std::size_t entry = 0;
+            lib->haveSounds_ = in.array([&] {
+                std::string at = "manifest.json: sounds entry " + std::to_string(++entry);
+                if (in.peek() != JsonReader::Kind::object) {
+                    found.push_back(at + " is not an object");
+                    return in.skip();
+                }
                 SoundDef def;
+                bool named = false, filed = false;
+                double duration = 0;
                 in.object([&](std::string_view k) {
-                    if (k == "name") def.name = in.text();
-                    else if (k == "file") def.file = in.text();
-                    else if (k == "durationMs") def.durationMs = in.number(0);
+                    if (k == "name") named = in.peek() == JsonReader::Kind::string, def.name = in.text();
+                    else if (k == "file") filed = in.peek() == JsonReader::Kind::string, def.file = in.text();
+                    else if (k == "durationMs") duration = in.number(0);
                     else in.skip();
                 });
-                if (def.name.empty()) return;
+                if (!named || def.name.empty()) {
+                    found.push_back(at + " has no name");
+                    return;
+                }
+                if (!filed || def.file.empty()) found.push_back("sound " + def.name + " has no file");
                 constexpr std::string_view suffix = "Class";
                 def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
                               ? def.name.substr(0, def.name.size() - suffix.size())
                               : def.name;
-                if (def.durationMs <= 0) {
+                if (!(duration > 0)) {
                     found.push_back("sound " + def.name + " has no duration");
-                    def.durationMs = 1;
+                    duration = 1;
+                }
+                def.durationMs = checked(duration, durationRange, "sound " + def.name + ": ", found);
+                if (lib->soundIndex_.count(def.name)) {
+                    found.push_back("sound " + def.name + " is defined twice");
+                    return;
                 }
                 def.index = lib->sounds_.size();
                 lib->soundIndex_[def.name] = def.index;
                 lib->sounds_.push_back(std::move(def));
             });
+            if (!lib->haveSounds_) found.push_back("manifest.json: sounds is not a list");
         } else {
             in.skip();
         }
     });
-    if (!isObject || !in.finished()) {
-        errors.push_back("manifest.json is not valid JSON");
+    bool complete = in.finished();
+    if (in.tooDeep()) {
+        errors.push_back("manifest.json nests deeper than " + std::to_string(JsonReader::maxDepth) + " levels: " +
+                         in.error());
         return nullptr;
     }
-    errors.insert(errors.end(), found.begin(), found.end());
+    if (!isObject || !complete) {
+        errors.push_back(printable("manifest.json is not valid JSON: " +
+                                   (in.ok() ? std::string("it is not an object") : in.error())));
+        return nullptr;
+    }
+    for (std::string& f : found) errors.push_back(printable(f));
     if (!haveSymbols) {
         errors.push_back("manifest.json has no symbols array");
         return nullptr;
     }
+    if (!lib->checkStructure(errors)) return nullptr;
 
     JsonReader settings(settingsJson);
     Settings values;
@@ -315,9 +415,121 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
         else if (key == "probeUrl") values.probeUrl = settings.text();
         else settings.skip();
     });
-    if (!settingsObject || !settings.finished()) errors.push_back("settings.json is not valid JSON");
+    bool settingsWhole = settings.finished();
+    if (!settingsObject || !settingsWhole)
+        errors.push_back(printable("settings.json is not valid JSON: " +
+                                   (settings.ok() ? std::string("it is not an object") : settings.error())));
     else lib->settings_ = std::move(values);
     return lib;
+}
+
+std::string printable(std::string_view text) {
+    // Control characters (C0, DEL, C1) and bytes that are no UTF-8 become
+    // \xNN, so that a name from a file cannot drive the terminal.
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) {
+        constexpr char hex[] = "0123456789abcdef";
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        bool control = c < 0x20 || c == 0x7f || (n == 2 && valid && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0);
+        if (!valid || control) {
+            escape(c);
+            ++i;
+            if (control && n == 2) escape(static_cast<unsigned char>(text[i++]));
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool Library::checkStructure(std::vector<std::string>& errors) const {
+    // The symbols each symbol places, by index; a missing one is the
+    // validator's to report.
+    const std::size_t n = symbols_.size();
+    std::vector<std::vector<std::size_t>> placed(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const Placement& p : symbols_[i].placements)
+            if (auto it = symbolIndex_.find(p.symbol); it != symbolIndex_.end()) placed[i].push_back(it->second);
+
+    // Depth first without recursion (a chain of symbols may be long): a
+    // symbol is done once all it places is; one met again while open closes
+    // a cycle. Done symbols get their nesting depth and the most clips an
+    // instance has at once, at any frame of its timeline.
+    enum : char { fresh, open, done };
+    std::vector<char> state(n, fresh);
+    std::vector<int> depth(n, 1);
+    std::vector<double> live(n, 1);
+    std::vector<std::pair<std::size_t, std::size_t>> stack;  // symbol, next placement
+    bool ok = true;
+    int cycles = 0;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (state[start] != fresh) continue;
+        stack.push_back({start, 0});
+        state[start] = open;
+        while (!stack.empty()) {
+            auto& [s, next] = stack.back();
+            if (next < placed[s].size()) {
+                std::size_t c = placed[s][next++];
+                if (state[c] == fresh) {
+                    state[c] = open;
+                    stack.push_back({c, 0});
+                } else if (state[c] == open && cycles++ < 8) {
+                    std::string path;
+                    std::size_t from = stack.size();
+                    while (stack[from - 1].first != c) --from;
+                    for (std::size_t k = from - 1; k < stack.size(); ++k) path += symbols_[stack[k].first].name + " -> ";
+                    errors.push_back(printable("symbol " + symbols_[c].name + " places itself: " + path + symbols_[c].name));
+                    ok = false;
+                } else if (state[c] == open) {
+                    ok = false;
+                }
+                continue;
+            }
+            // All children done (or on a cycle): depth, and clips at once by
+            // a sweep over the frames where placements begin and end.
+            const SymbolDef& def = symbols_[s];
+            std::vector<std::pair<int, double>> changes;
+            changes.reserve(2 * def.placements.size());
+            for (const Placement& p : def.placements) {
+                auto it = symbolIndex_.find(p.symbol);
+                if (it == symbolIndex_.end()) continue;
+                std::size_t c = it->second;
+                depth[s] = std::max(depth[s], depth[c] + 1);
+                changes.push_back({p.from, live[c]});
+                changes.push_back({p.to + 1, -live[c]});
+            }
+            std::sort(changes.begin(), changes.end());
+            double now = 1;
+            for (const auto& [frame, delta] : changes) live[s] = std::max(live[s], now += delta);
+            state[s] = done;
+            stack.pop_back();
+        }
+    }
+    if (!ok) return false;
+    // Report the first symbol past a limit: those that place it are past it too.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (live[i] > maxLiveClips) {
+            errors.push_back(printable("symbol " + symbols_[i].name + " would make more than " + shown(maxLiveClips) +
+                                       " clips at once"));
+            return false;
+        }
+        if (depth[i] > maxNesting) {
+            errors.push_back(printable("symbol " + symbols_[i].name + " nests placements more than " +
+                                       std::to_string(maxNesting) + " deep"));
+            return false;
+        }
+    }
+    return true;
 }
 
 const SymbolDef* Library::symbol(std::string_view name) const {
@@ -352,6 +564,7 @@ bool Library::replaceSound(std::string_view cue, std::string file, double durati
 std::vector<std::string> Library::validate() const {
     std::vector<std::string> problems;
     if (!symbol(rootSymbol_)) problems.push_back("the root symbol " + rootSymbol_ + " is missing");
+    if (!haveSounds_) problems.push_back("manifest.json has no sounds array");
     for (const SymbolDef& s : symbols_) {
         for (const auto& [label, frame] : s.labels)
             if (frame < 1 || frame > s.frames)
@@ -386,6 +599,7 @@ std::vector<std::string> Library::validate() const {
             if (!found) problems.push_back("symbol " + s.name + ": missing child " + path);
         }
     }
+    for (std::string& p : problems) p = printable(p);
     return problems;
 }
 
