@@ -28,6 +28,22 @@ void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// The length of the well-formed UTF-8 sequence at p (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+std::size_t utf8Length(const char* p, const char* end) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+    unsigned char c = byte(0);
+    std::size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (n == 0 || end - p < static_cast<std::ptrdiff_t>(n)) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xc0) != 0x80) return 0;
+    unsigned char second = byte(1);
+    if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) || (c == 0xf0 && second < 0x90) ||
+        (c == 0xf4 && second >= 0x90))
+        return 0;
+    return n;
+}
+
 int hexDigit(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
@@ -126,7 +142,7 @@ bool JsonReader::readStringView(std::string_view& out, std::string& scratch) {
             p_ = q + 1;
             return true;
         }
-        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) break;
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80) break;
     }
     if (!readString(scratch)) return false;
     out = scratch;
@@ -139,7 +155,7 @@ bool JsonReader::skipString() {
             p_ = q + 1;
             return true;
         }
-        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) {
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80) {
             std::string scratch;
             return readString(scratch);
         }
@@ -159,6 +175,12 @@ bool JsonReader::readString(std::string& out) {
             return true;
         }
         if (static_cast<unsigned char>(ch) < 0x20) return fail("a control character inside a string");
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            std::size_t n = utf8Length(p_, end_);
+            if (n == 0) return fail("a string that is not UTF-8");
+            p_ += n;
+            continue;
+        }
         if (ch != '\\') {
             ++p_;
             continue;

@@ -348,7 +348,8 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
             // Every entry must give a cue its sound: one that cannot is
             // named, never dropped unseen.
             std::size_t entry = 0;
-            lib->haveSounds_ = in.array([&] {
+            lib->haveSounds_ = true;
+            bool list = in.array([&] {
                 std::string at = "manifest.json: sounds entry " + std::to_string(++entry);
                 if (in.peek() != JsonReader::Kind::object) {
                     found.push_back(at + " is not an object");
@@ -385,15 +386,14 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 lib->soundIndex_[def.name] = def.index;
                 lib->sounds_.push_back(std::move(def));
             });
-            if (!lib->haveSounds_) found.push_back("manifest.json: sounds is not a list");
+            if (!list) found.push_back("manifest.json: sounds is not a list");
         } else {
             in.skip();
         }
     });
     bool complete = in.finished();
     if (in.tooDeep()) {
-        errors.push_back("manifest.json nests deeper than " + std::to_string(JsonReader::maxDepth) + " levels: " +
-                         in.error());
+        errors.push_back("manifest.json: " + in.error());
         return nullptr;
     }
     if (!isObject || !complete) {
@@ -483,14 +483,15 @@ bool Library::checkStructure(std::vector<std::string>& errors) const {
                 if (state[c] == fresh) {
                     state[c] = open;
                     stack.push_back({c, 0});
-                } else if (state[c] == open && cycles++ < 8) {
+                } else if (state[c] == open) {
+                    // The cycle is the stack from c on; each is named once.
                     std::string path;
                     std::size_t from = stack.size();
                     while (stack[from - 1].first != c) --from;
                     for (std::size_t k = from - 1; k < stack.size(); ++k) path += symbols_[stack[k].first].name + " -> ";
-                    errors.push_back(printable("symbol " + symbols_[c].name + " places itself: " + path + symbols_[c].name));
-                    ok = false;
-                } else if (state[c] == open) {
+                    std::string message = printable("symbol " + symbols_[c].name + " places itself: " + path + symbols_[c].name);
+                    if (cycles++ < 8 && std::find(errors.begin(), errors.end(), message) == errors.end())
+                        errors.push_back(std::move(message));
                     ok = false;
                 }
                 continue;

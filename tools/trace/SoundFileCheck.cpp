@@ -25,7 +25,7 @@ std::map<std::string, Checked> cache;
 std::string headerProblem(const std::string& path) {
     SF_INFO info{};
     SNDFILE* snd = sf_open(path.c_str(), SFM_READ, &info);
-    if (!snd) return "does not decode (" + std::string(sf_strerror(nullptr)) + ")";
+    if (!snd) return "does not decode as audio";
     std::string problem;
     if (info.samplerate <= 0 || info.channels <= 0) problem = "has no usable sample rate or channels";
     else if (info.frames <= 0) problem = "holds no audio";
