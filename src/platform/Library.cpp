@@ -470,6 +470,8 @@ bool Library::checkStructure(std::vector<std::string>& errors) const {
     std::vector<int> depth(n, 1);
     std::vector<double> live(n, 1);
     std::vector<std::pair<std::size_t, std::size_t>> stack;  // symbol, next placement
+    std::vector<std::size_t> finished;                        // in the order they were done
+    finished.reserve(n);
     bool ok = true;
     int cycles = 0;
     for (std::size_t start = 0; start < n; ++start) {
@@ -513,12 +515,14 @@ bool Library::checkStructure(std::vector<std::string>& errors) const {
             double now = 1;
             for (const auto& [frame, delta] : changes) live[s] = std::max(live[s], now += delta);
             state[s] = done;
+            finished.push_back(s);
             stack.pop_back();
         }
     }
     if (!ok) return false;
-    // Report the first symbol past a limit: those that place it are past it too.
-    for (std::size_t i = 0; i < n; ++i) {
+    // Report the first symbol done that is past a limit: those that place it
+    // are past it too.
+    for (std::size_t i : finished) {
         if (live[i] > maxLiveClips) {
             errors.push_back(printable("symbol " + symbols_[i].name + " would make more than " + shown(maxLiveClips) +
                                        " clips at once"));
