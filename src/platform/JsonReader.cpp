@@ -28,8 +28,15 @@ void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
-// The length of the well-formed UTF-8 sequence at p (no overlong forms, no
-// surrogates, nothing past U+10FFFF), or 0.
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 std::size_t utf8Length(const char* p, const char* end) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(p[i]); };
     unsigned char c = byte(0);
@@ -43,15 +50,6 @@ std::size_t utf8Length(const char* p, const char* end) {
         return 0;
     return n;
 }
-
-int hexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 void JsonReader::space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace beltsim {
+
+// The length of the well-formed UTF-8 sequence at p (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when there is none.
+std::size_t utf8Length(const char* p, const char* end);
 
 // A small pull reader of JSON text, for the library manifest and the
 // settings: values are read straight into the caller's structures, with no

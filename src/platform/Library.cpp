@@ -3,6 +3,7 @@
 #include "platform/Behaviours.h"
 
 #include "platform/JsonReader.h"
+#include "platform/LibraryCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,34 +59,6 @@ std::string readFile(const std::string& path, std::size_t maxBytes, std::string&
 
 constexpr std::size_t maxManifestBytes = 64u * 1024 * 1024;
 constexpr std::size_t maxSettingsBytes = 1u * 1024 * 1024;
-
-// Limits on what a manifest can ask of the app: clips that exist at once
-// from one instance of a symbol, and how deep placements nest.
-constexpr double maxLiveClips = 100000;
-constexpr int maxNesting = 64;
-
-// Numbers a manifest gives that drive time or memory, and their sane range.
-struct Range {
-    const char* field;
-    double min, max;
-};
-constexpr Range frameRateRange{"frameRate", 1, 240};
-constexpr Range framesRange{"frames", 1, 100000};
-constexpr Range durationRange{"durationMs", 0, 600000};  // ten minutes
-
-std::string shown(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-// The value when it lies within the range, else the nearest bound, with the
-// field named in a message. NaN counts as below.
-double checked(double v, const Range& r, const std::string& owner, std::vector<std::string>& found) {
-    if (v >= r.min && v <= r.max) return v;
-    found.push_back(owner + r.field + " " + shown(v) + " is outside " + shown(r.min) + " to " + shown(r.max));
-    return v > r.max ? r.max : r.min;
-}
 
 // Frame numbers beyond any timeline are clamped: converting them to int as
 // they stand is undefined.
@@ -258,7 +231,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
     bool isObject = in.object([&](std::string_view key) {
         if (key == "frameRate") {
             if (in.peek() == JsonReader::Kind::number)
-                lib->frameRate_ = checked(in.number(30), frameRateRange, "manifest.json: ", found);
+                lib->frameRate_ = checkedNumber(in.number(30), frameRateRange, "manifest.json: ", found);
             else
                 in.skip(), found.push_back("manifest.json: frameRate is not a number");
         } else if (key == "stage") {
@@ -309,7 +282,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     found.push_back("manifest.json: a symbol without a name");
                     return;
                 }
-                def.frames = static_cast<int>(checked(framesGiven, framesRange, "symbol " + def.name + ": ", found));
+                def.frames = static_cast<int>(checkedNumber(framesGiven, framesRange, "symbol " + def.name + ": ", found));
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
                 if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
@@ -350,9 +323,9 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
             std::size_t entry = 0;
             lib->haveSounds_ = true;
             bool list = in.array([&] {
-                std::string at = "manifest.json: sounds entry " + std::to_string(++entry);
+                ++entry;
                 if (in.peek() != JsonReader::Kind::object) {
-                    found.push_back(at + " is not an object");
+                    noteSoundEntry(entry, "is not an object", found);
                     return in.skip();
                 }
                 SoundDef def;
@@ -364,20 +337,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     else if (k == "durationMs") duration = in.number(0);
                     else in.skip();
                 });
-                if (!named || def.name.empty()) {
-                    found.push_back(at + " has no name");
-                    return;
-                }
-                if (!filed || def.file.empty()) found.push_back("sound " + def.name + " has no file");
-                constexpr std::string_view suffix = "Class";
-                def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
-                              ? def.name.substr(0, def.name.size() - suffix.size())
-                              : def.name;
-                if (!(duration > 0)) {
-                    found.push_back("sound " + def.name + " has no duration");
-                    duration = 1;
-                }
-                def.durationMs = checked(duration, durationRange, "sound " + def.name + ": ", found);
+                if (!checkSound(def, entry, named, filed, duration, found)) return;
                 if (lib->soundIndex_.count(def.name)) {
                     found.push_back("sound " + def.name + " is defined twice");
                     return;
@@ -406,7 +366,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
         errors.push_back("manifest.json has no symbols array");
         return nullptr;
     }
-    if (!lib->checkStructure(errors)) return nullptr;
+    if (!checkPlacements(lib->symbols_, lib->symbolIndex_, errors)) return nullptr;
 
     JsonReader settings(settingsJson);
     Settings values;
@@ -421,120 +381,6 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                                    (settings.ok() ? std::string("it is not an object") : settings.error())));
     else lib->settings_ = std::move(values);
     return lib;
-}
-
-std::string printable(std::string_view text) {
-    // Control characters (C0, DEL, C1) and bytes that are no UTF-8 become
-    // \xNN, so that a name from a file cannot drive the terminal.
-    std::string out;
-    out.reserve(text.size());
-    auto escape = [&](unsigned char c) {
-        constexpr char hex[] = "0123456789abcdef";
-        out += "\\x";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = n > 0 && i + n <= text.size();
-        for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-        bool control = c < 0x20 || c == 0x7f || (n == 2 && valid && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0);
-        if (!valid || control) {
-            escape(c);
-            ++i;
-            if (control && n == 2) escape(static_cast<unsigned char>(text[i++]));
-            continue;
-        }
-        out.append(text.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-bool Library::checkStructure(std::vector<std::string>& errors) const {
-    // The symbols each symbol places, by index; a missing one is the
-    // validator's to report.
-    const std::size_t n = symbols_.size();
-    std::vector<std::vector<std::size_t>> placed(n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (const Placement& p : symbols_[i].placements)
-            if (auto it = symbolIndex_.find(p.symbol); it != symbolIndex_.end()) placed[i].push_back(it->second);
-
-    // Depth first without recursion (a chain of symbols may be long): a
-    // symbol is done once all it places is; one met again while open closes
-    // a cycle. Done symbols get their nesting depth and the most clips an
-    // instance has at once, at any frame of its timeline.
-    enum : char { fresh, open, done };
-    std::vector<char> state(n, fresh);
-    std::vector<int> depth(n, 1);
-    std::vector<double> live(n, 1);
-    std::vector<std::pair<std::size_t, std::size_t>> stack;  // symbol, next placement
-    std::vector<std::size_t> finished;                        // in the order they were done
-    finished.reserve(n);
-    bool ok = true;
-    int cycles = 0;
-    for (std::size_t start = 0; start < n; ++start) {
-        if (state[start] != fresh) continue;
-        stack.push_back({start, 0});
-        state[start] = open;
-        while (!stack.empty()) {
-            auto& [s, next] = stack.back();
-            if (next < placed[s].size()) {
-                std::size_t c = placed[s][next++];
-                if (state[c] == fresh) {
-                    state[c] = open;
-                    stack.push_back({c, 0});
-                } else if (state[c] == open) {
-                    // The cycle is the stack from c on; each is named once.
-                    std::string path;
-                    std::size_t from = stack.size();
-                    while (stack[from - 1].first != c) --from;
-                    for (std::size_t k = from - 1; k < stack.size(); ++k) path += symbols_[stack[k].first].name + " -> ";
-                    std::string message = printable("symbol " + symbols_[c].name + " places itself: " + path + symbols_[c].name);
-                    if (cycles++ < 8 && std::find(errors.begin(), errors.end(), message) == errors.end())
-                        errors.push_back(std::move(message));
-                    ok = false;
-                }
-                continue;
-            }
-            // All children done (or on a cycle): depth, and clips at once by
-            // a sweep over the frames where placements begin and end.
-            const SymbolDef& def = symbols_[s];
-            std::vector<std::pair<int, double>> changes;
-            changes.reserve(2 * def.placements.size());
-            for (const Placement& p : def.placements) {
-                auto it = symbolIndex_.find(p.symbol);
-                if (it == symbolIndex_.end()) continue;
-                std::size_t c = it->second;
-                depth[s] = std::max(depth[s], depth[c] + 1);
-                changes.push_back({p.from, live[c]});
-                changes.push_back({p.to + 1, -live[c]});
-            }
-            std::sort(changes.begin(), changes.end());
-            double now = 1;
-            for (const auto& [frame, delta] : changes) live[s] = std::max(live[s], now += delta);
-            state[s] = done;
-            finished.push_back(s);
-            stack.pop_back();
-        }
-    }
-    if (!ok) return false;
-    // Report the first symbol done that is past a limit: those that place it
-    // are past it too.
-    for (std::size_t i : finished) {
-        if (live[i] > maxLiveClips) {
-            errors.push_back(printable("symbol " + symbols_[i].name + " would make more than " + shown(maxLiveClips) +
-                                       " clips at once"));
-            return false;
-        }
-        if (depth[i] > maxNesting) {
-            errors.push_back(printable("symbol " + symbols_[i].name + " nests placements more than " +
-                                       std::to_string(maxNesting) + " deep"));
-            return false;
-        }
-    }
-    return true;
 }
 
 const SymbolDef* Library::symbol(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/LibraryCheck.h"
 
 #include <map>
 #include <memory>
@@ -98,10 +99,6 @@ public:
     bool replaceSound(std::string_view cue, std::string file, double durationMs);
 
 private:
-    // Refuses what the app could not build: symbols that place themselves,
-    // more clips at once than the app holds, placements nested too deep.
-    bool checkStructure(std::vector<std::string>& errors) const;
-
     std::vector<SymbolDef> symbols_;
     std::vector<SoundDef> sounds_;
     std::map<std::string, std::size_t, std::less<>> symbolIndex_;
@@ -114,8 +111,5 @@ private:
     bool haveSounds_ = false;
 };
 
-// The text with control characters and bytes that are no UTF-8 shown as
-// \xNN: for messages that quote names from a file.
-std::string printable(std::string_view text);
 
 }  // namespace beltsim

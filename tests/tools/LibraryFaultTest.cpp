@@ -118,12 +118,12 @@ const Malformed malformed[] = {
      },
      "symbol Deep5 nests placements more than 64 deep"},
     // Numbers that drive time or memory, out of their range.
-    {"FrameRateOfABillion", [](json& m) { m["frameRate"] = 1e9; }, "manifest.json: frameRate 1e+09 is outside 1 to 240"},
-    {"FrameRateOfZero", [](json& m) { m["frameRate"] = 0; }, "manifest.json: frameRate 0 is outside 1 to 240"},
+    {"FrameRateOfABillion", [](json& m) { m["frameRate"] = 1e9; }, "manifest.json: frameRate is outside 1 to 240"},
+    {"FrameRateOfZero", [](json& m) { m["frameRate"] = 0; }, "manifest.json: frameRate is outside 1 to 240"},
     {"FrameRateNotANumber", [](json& m) { m["frameRate"] = "fast"; }, "manifest.json: frameRate is not a number"},
     {"FramesPastTheLimit", [](json& m) { symbolNamed(m, "keyTopButton")["frames"] = 1e300; },
-     "symbol keyTopButton: frames 1e+300 is outside 1 to 100000"},
-    {"DurationOfThirtyThousandYears", [](json& m) { m["sounds"][0]["durationMs"] = 1e15; }, "durationMs 1e+15 is outside 0 to 600000"},
+     "symbol keyTopButton: frames is outside 1 to 100000"},
+    {"DurationOfThirtyThousandYears", [](json& m) { m["sounds"][0]["durationMs"] = 1e15; }, "durationMs is outside 0 to 600000 (ten minutes)"},
     // The sounds list and its entries, each of the wrong shape.
     {"SoundsMissing", [](json& m) { m.erase("sounds"); }, "manifest.json has no sounds array"},
     {"SoundsAnObject", [](json& m) { m["sounds"] = json::object({{"a", 1}}); }, "manifest.json: sounds is not a list"},
@@ -165,9 +165,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 const TextFault textFaults[] = {
     {"FrameRatePastADouble", [](std::string t) { return replaced(t, "\"frameRate\":30", "\"frameRate\":1e999"); },
-     "manifest.json: frameRate inf is outside 1 to 240"},
+     "manifest.json: frameRate is outside 1 to 240"},
     {"DurationPastADouble", [](std::string t) { return replaced(t, "\"durationMs\":", "\"durationMs\":1e999,\"was\":"); },
-     "durationMs inf is outside 0 to 600000"},
+     "durationMs is outside 0 to 600000 (ten minutes)"},
     {"ValidButNested65Deep", [](std::string t) { return replaced(t, "{", "{\"extra\":" + std::string(65, '[') + std::string(65, ']') + ","); },
      "manifest.json: line 1, column 73: nested deeper than 64 levels"},  // the 64th '[' inside the top object
     {"SyntaxErrorSaysWhere", [](std::string t) { return replaced(t, "\"frameRate\":30", "\"frameRate\":30\n,,"); },
