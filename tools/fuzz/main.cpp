@@ -2,8 +2,12 @@
 // every event. See --help.
 #include "DemandWatcher.h"
 #include "GestureFuzzer.h"
+// The library mode loads as the runner does (with its decoder), natively only.
+#ifndef __EMSCRIPTEN__
+#define BELTSIM_LIBRARY_MUTATIONS 1
 #include "LibraryMutator.h"
 #include "ScenarioRunner.h"
+#endif
 
 #include "core/SimulatorRoot.h"
 
@@ -124,6 +128,7 @@ int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minute
     return status;
 }
 
+#ifdef BELTSIM_LIBRARY_MUTATIONS
 void onHang(int) {
     constexpr char message[] = "beltsim-fuzz: a library load hung for 30 s (the manifest is in beltsim-fuzz-manifest.json)\n";
     [[maybe_unused]] auto n = ::write(2, message, sizeof message - 1);
@@ -218,6 +223,8 @@ int libraryMutations(const std::string& libraryDir, std::uint64_t count, std::ui
     return status;
 }
 
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,7 +286,14 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef BELTSIM_LIBRARY_MUTATIONS
     if (mutations > 0) return libraryMutations(libraryDir, mutations, seed);
+#else
+    if (mutations > 0) {
+        std::cerr << "beltsim-fuzz: --library-mutations runs in the native build only\n";
+        return 2;
+    }
+#endif
 
     std::vector<std::string> errors;
     auto library = beltsim::Library::load(libraryDir, errors);
