@@ -231,7 +231,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
     bool isObject = in.object([&](std::string_view key) {
         if (key == "frameRate") {
             if (in.peek() == JsonReader::Kind::number)
-                lib->frameRate_ = checkedNumber(in.number(30), frameRateRange, "manifest.json: ", found);
+                lib->frameRate_ = checkedNumber(in.number(30), frameRateRange, "manifest.json", "", found);
             else
                 in.skip(), found.push_back("manifest.json: frameRate is not a number");
         } else if (key == "stage") {
@@ -282,7 +282,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     found.push_back("manifest.json: a symbol without a name");
                     return;
                 }
-                def.frames = static_cast<int>(checkedNumber(framesGiven, framesRange, "symbol " + def.name + ": ", found));
+                def.frames = static_cast<int>(checkedNumber(framesGiven, framesRange, "symbol ", def.name, found));
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
                 if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
@@ -309,12 +309,12 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     if (sh.from == unset) sh.from = 1;
                     if (sh.to == unset) sh.to = def.frames;
                 }
-                if (lib->symbolIndex_.count(def.name)) {
+                // One lookup: a name already taken is a second definition.
+                def.index = lib->symbols_.size();
+                if (!lib->symbolIndex_.try_emplace(def.name, def.index).second) {
                     found.push_back("symbol " + def.name + " is defined twice");
                     return;
                 }
-                def.index = lib->symbols_.size();
-                lib->symbolIndex_[def.name] = def.index;
                 lib->symbols_.push_back(std::move(def));
             });
         } else if (key == "sounds") {
@@ -338,12 +338,12 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     else in.skip();
                 });
                 if (!checkSound(def, entry, named, filed, duration, found)) return;
-                if (lib->soundIndex_.count(def.name)) {
+                // One lookup: a name already taken is a second definition.
+                def.index = lib->sounds_.size();
+                if (!lib->soundIndex_.try_emplace(def.name, def.index).second) {
                     found.push_back("sound " + def.name + " is defined twice");
                     return;
                 }
-                def.index = lib->sounds_.size();
-                lib->soundIndex_[def.name] = def.index;
                 lib->sounds_.push_back(std::move(def));
             });
             if (!list) found.push_back("manifest.json: sounds is not a list");

@@ -10,9 +10,11 @@ namespace beltsim {
 
 // The value when it lies within the range, else the nearest bound, with the
 // field named in a message. NaN counts as below.
-double checkedNumber(double v, const NumberRange& r, const std::string& owner, std::vector<std::string>& found) {
+double checkedNumber(double v, const NumberRange& r, std::string_view what, std::string_view name,
+                     std::vector<std::string>& found) {
     if (v >= r.min && v <= r.max) return v;
-    found.push_back(owner + r.field + " is outside " + r.text);
+    std::string& m = found.emplace_back(what);
+    m.append(name).append(": ").append(r.field).append(" is outside ").append(r.text);
     return v > r.max ? r.max : r.min;
 }
 
@@ -33,7 +35,7 @@ bool checkSound(SoundDef& def, std::size_t entry, bool named, bool filed, double
         found.push_back("sound " + def.name + " has no duration");
         durationMs = 1;
     }
-    def.durationMs = checkedNumber(durationMs, durationRange, "sound " + def.name + ": ", found);
+    def.durationMs = checkedNumber(durationMs, durationRange, "sound ", def.name, found);
     return true;
 }
 

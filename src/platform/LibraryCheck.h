@@ -32,8 +32,10 @@ inline constexpr int maxLiveClips = 100000;
 inline constexpr int maxNesting = 64;
 
 // The value when it lies within the range, else the nearest bound, with a
-// message naming owner and field. NaN counts as below.
-double checkedNumber(double v, const NumberRange& range, const std::string& owner, std::vector<std::string>& found);
+// message naming its owner (what + name, joined only then) and the field.
+// NaN counts as below.
+double checkedNumber(double v, const NumberRange& range, std::string_view what, std::string_view name,
+                     std::vector<std::string>& found);
 
 // A sound entry as read (the entry'th of the list): its name, file and
 // duration checked, each fault a message, and its cue named. False when it
