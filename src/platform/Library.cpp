@@ -254,6 +254,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 std::vector<std::vector<Point>> polygons;  // of the compact form
                 bool wholeShapes = true;
                 double framesGiven = 1;
+                int notObjects = 0;  // children and shapes that are no object, so cannot be used
                 in.object([&](std::string_view k) {
                     if (k == "name") def.name = in.text();
                     else if (k == "class") def.className = in.text();
@@ -268,11 +269,11 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     });
                     else if (k == "children") in.array([&] {
                         if (in.peek() == JsonReader::Kind::object) def.placements.push_back(readPlacement(in));
-                        else in.skip();
+                        else in.skip(), ++notObjects;
                     });
                     else if (k == "shapes") in.array([&] {
                         if (in.peek() == JsonReader::Kind::object) def.shapes.push_back(readShape(in));
-                        else in.skip();
+                        else in.skip(), ++notObjects;
                     });
                     else if (k == "geometry") wholeShapes = readGeometry(in, def.shapes);
                     else if (k == "polygons") in.array([&] { polygons.push_back(readFlatPoints(in)); });
@@ -286,6 +287,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
                 if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
+                if (notObjects) found.push_back("symbol " + def.name + ": a child or shape is not an object");
                 // The compact form's polygons take their points in order.
                 auto nextPolygon = polygons.begin();
                 for (Shape& sh : def.shapes)

@@ -117,6 +117,8 @@ const Malformed malformed[] = {
                                                          : json::array()}});
      },
      "symbol Deep5 nests placements more than 64 deep"},
+    {"ChildNotAnObject", [](json& m) { symbolNamed(m, "SimulatorRoot")["children"][0] = json::array({symbolNamed(m, "SimulatorRoot")["children"][0]}); },
+     "symbol SimulatorRoot: a child or shape is not an object"},
     // Numbers that drive time or memory, out of their range.
     {"FrameRateOfABillion", [](json& m) { m["frameRate"] = 1e9; }, "manifest.json: frameRate is outside 1 to 240"},
     {"FrameRateOfZero", [](json& m) { m["frameRate"] = 0; }, "manifest.json: frameRate is outside 1 to 240"},
