@@ -12,8 +12,8 @@ packages=()
 for g in "${groups[@]}"; do
   case "$g" in
     native) packages+=(cmake ninja-build g++ make pkg-config python3 nlohmann-json3-dev libgtest-dev libgmock-dev
-                       libbenchmark-dev libboost-dev libsndfile1-dev libsamplerate0-dev festival festvox-us-slt-hts
-                       flite lame sox ffmpeg libebur128-1) ;;
+                       libbenchmark-dev libboost-dev libsndfile1-dev libsamplerate0-dev libzip-dev festival
+                       festvox-us-slt-hts flite lame sox ffmpeg libebur128-1) ;;
     web)    packages+=(emscripten esbuild nodejs) ;;
     e2e)    packages+=(chromium nodejs npm) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;

@@ -210,11 +210,12 @@ void Clip::createPlacement(std::size_t placementIndex) {
         return;
     }
     // Keep timeline children in placement order; code-added children keep
-    // their places.
-    std::size_t insertAt = 0;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        int pl = children_[i]->placement_;
-        if (pl >= 0 && static_cast<std::size_t>(pl) < placementIndex) insertAt = i + 1;
+    // their places. Searched from the top: placements are mostly created in
+    // order, so the place is found at once and a frame's entry stays linear.
+    std::size_t insertAt = children_.size();
+    for (; insertAt > 0; --insertAt) {
+        int pl = children_[insertAt - 1]->placement_;
+        if (pl >= 0 && static_cast<std::size_t>(pl) < placementIndex) break;
     }
     std::unique_ptr<Clip> made = app_->instantiate(*def, p.name);
     Clip* c = made.get();

@@ -6,8 +6,6 @@ namespace beltsim {
 
 namespace {
 
-constexpr int maxDepth = 64;
-
 // Exact powers of ten as doubles.
 constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -39,14 +37,42 @@ int hexDigit(char ch) {
 
 }  // namespace
 
+std::size_t utf8Length(const char* p, const char* end) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+    unsigned char c = byte(0);
+    std::size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (n == 0 || end - p < static_cast<std::ptrdiff_t>(n)) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xc0) != 0x80) return 0;
+    unsigned char second = byte(1);
+    if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) || (c == 0xf0 && second < 0x90) ||
+        (c == 0xf4 && second >= 0x90))
+        return 0;
+    return n;
+}
+
 void JsonReader::space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
 }
 
-bool JsonReader::fail() {
+bool JsonReader::fail(const char* why) {
+    if (ok_) {
+        failedAt_ = p_;
+        why_ = why;
+    }
     ok_ = false;
     p_ = end_;
     return false;
+}
+
+std::string JsonReader::error() const {
+    if (ok_) return {};
+    int line = 1, column = 1;
+    for (const char* q = begin_; q < failedAt_; ++q) {
+        if (*q == '\n') ++line, column = 1;
+        else if ((static_cast<unsigned char>(*q) & 0xc0) != 0x80) ++column;  // one column a UTF-8 character
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why_;
 }
 
 JsonReader::Kind JsonReader::peek() {
@@ -69,7 +95,10 @@ bool JsonReader::enter(Kind container) {
         skip();
         return false;
     }
-    if (++depth_ > maxDepth) return fail();
+    if (++depth_ > maxDepth) {
+        tooDeep_ = true;
+        return fail("nested deeper than 64 levels");
+    }
     ++p_;
     first_ = true;
     return true;
@@ -77,7 +106,7 @@ bool JsonReader::enter(Kind container) {
 
 bool JsonReader::nextEntry(char close) {
     space();
-    if (p_ == end_) return fail();
+    if (p_ == end_) return fail("the text ends inside an object or array");
     if (*p_ == close) {
         ++p_;
         --depth_;
@@ -85,7 +114,7 @@ bool JsonReader::nextEntry(char close) {
         return false;
     }
     if (!first_) {
-        if (*p_ != ',') return fail();
+        if (*p_ != ',') return fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
         ++p_;
     }
     first_ = false;
@@ -95,9 +124,10 @@ bool JsonReader::nextEntry(char close) {
 bool JsonReader::nextMember(std::string_view& key, std::string& scratch) {
     if (!nextEntry('}')) return false;
     space();
-    if (p_ == end_ || *p_ != '"' || !readStringView(key, scratch)) return fail();
+    if (p_ == end_ || *p_ != '"') return fail("expected a member name in quotes");
+    if (!readStringView(key, scratch)) return false;
     space();
-    if (p_ == end_ || *p_ != ':') return fail();
+    if (p_ == end_ || *p_ != ':') return fail("expected ':'");
     ++p_;
     return true;
 }
@@ -110,7 +140,7 @@ bool JsonReader::readStringView(std::string_view& out, std::string& scratch) {
             p_ = q + 1;
             return true;
         }
-        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) break;
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80) break;
     }
     if (!readString(scratch)) return false;
     out = scratch;
@@ -123,12 +153,12 @@ bool JsonReader::skipString() {
             p_ = q + 1;
             return true;
         }
-        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20) {
+        if (*q == '\\' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80) {
             std::string scratch;
             return readString(scratch);
         }
     }
-    return fail();
+    return fail("a string is not closed");
 }
 
 bool JsonReader::readString(std::string& out) {
@@ -142,13 +172,19 @@ bool JsonReader::readString(std::string& out) {
             ++p_;
             return true;
         }
-        if (static_cast<unsigned char>(ch) < 0x20) return fail();
+        if (static_cast<unsigned char>(ch) < 0x20) return fail("a control character inside a string");
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            std::size_t n = utf8Length(p_, end_);
+            if (n == 0) return fail("a string that is not UTF-8");
+            p_ += n;
+            continue;
+        }
         if (ch != '\\') {
             ++p_;
             continue;
         }
         out.append(run, p_);
-        if (++p_ == end_) return fail();
+        if (++p_ == end_) return fail("a string is not closed");
         switch (*p_++) {
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
@@ -170,24 +206,24 @@ bool JsonReader::readString(std::string& out) {
                 return true;
             };
             std::uint32_t c = 0;
-            if (!hex4(c)) return fail();
+            if (!hex4(c)) return fail("a bad \\u escape");
             if (c >= 0xd800 && c < 0xdc00) {
                 std::uint32_t low = 0;
-                if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail();
+                if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("a lone surrogate in a \\u escape");
                 p_ += 2;
-                if (!hex4(low) || low < 0xdc00 || low >= 0xe000) return fail();
+                if (!hex4(low) || low < 0xdc00 || low >= 0xe000) return fail("a lone surrogate in a \\u escape");
                 c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
             } else if (c >= 0xdc00 && c < 0xe000) {
-                return fail();
+                return fail("a lone surrogate in a \\u escape");
             }
             appendUtf8(out, c);
             break;
         }
-        default: return fail();
+        default: return fail("a bad escape in a string");
         }
         run = p_;
     }
-    return fail();
+    return fail("a string is not closed");
 }
 
 // Decimal numbers as JSON writes them. Mantissas of up to 19 digits with a
@@ -200,7 +236,7 @@ bool JsonReader::readNumber(double& out) {
         ++p_;
     }
     auto digit = [&] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
-    if (!digit()) return fail();
+    if (!digit()) return fail("a bad number");
     std::uint64_t mantissa = 0;
     int exponent = 0, digits = 0;
     auto take = [&](bool fraction) {
@@ -220,14 +256,14 @@ bool JsonReader::readNumber(double& out) {
     }
     if (p_ < end_ && *p_ == '.') {
         ++p_;
-        if (!digit()) return fail();
+        if (!digit()) return fail("a bad number");
         while (digit()) take(true);
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         ++p_;
         bool minus = false;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-')) minus = *p_++ == '-';
-        if (!digit()) return fail();
+        if (!digit()) return fail("a bad number");
         int e = 0;
         while (digit()) {
             if (e < 10000) e = e * 10 + (*p_ - '0');
@@ -250,7 +286,8 @@ bool JsonReader::readNumber(double& out) {
 }
 
 bool JsonReader::literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return fail();
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+        return fail("not a JSON value");
     p_ += word.size();
     return true;
 }
@@ -291,15 +328,15 @@ void JsonReader::skip() {
     case Kind::number: readNumber(d); break;
     case Kind::boolean: literal(*p_ == 't' ? "true" : "false"); break;
     case Kind::null: literal("null"); break;
-    case Kind::end:
-    case Kind::invalid: fail(); break;
+    case Kind::end: fail("the text ends where a value should be"); break;
+    case Kind::invalid: fail("not a JSON value"); break;
     }
 }
 
 bool JsonReader::finished() {
     if (!ok_) return false;
     space();
-    return p_ == end_;
+    return p_ == end_ || fail("more text after the value");
 }
 
 }  // namespace beltsim

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace beltsim {
+
+// The length of the well-formed UTF-8 sequence at p (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when there is none.
+std::size_t utf8Length(const char* p, const char* end);
 
 // A small pull reader of JSON text, for the library manifest and the
 // settings: values are read straight into the caller's structures, with no
@@ -17,7 +22,11 @@ class JsonReader {
 public:
     enum class Kind { end, object, array, string, number, boolean, null, invalid };
 
-    explicit JsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit JsonReader(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+    // Containers nest at most this deep; deeper text stops the reader.
+    static constexpr int maxDepth = 64;
 
     // The kind of the next value, without consuming it.
     Kind peek();
@@ -50,6 +59,11 @@ public:
     bool ok() const { return ok_; }
     // True when the whole text was one well-formed value.
     bool finished();
+    // Where and why reading stopped: "line L, column C: what was wrong".
+    // Empty while ok().
+    std::string error() const;
+    // True when reading stopped only because containers nest too deep.
+    bool tooDeep() const { return tooDeep_; }
 
 private:
     // Into an object or array, the next value; false (and skipped) when it is
@@ -66,11 +80,15 @@ private:
     bool readNumber(double& out);
     bool literal(std::string_view word);
     void space();
-    bool fail();
+    bool fail(const char* why);
 
+    const char* begin_;
     const char* p_;
     const char* end_;
     bool ok_ = true;
+    bool tooDeep_ = false;
+    const char* failedAt_ = nullptr;
+    const char* why_ = "";
     bool first_ = true;  // no member or element read yet in the innermost container
     int depth_ = 0;
 };

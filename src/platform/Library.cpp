@@ -3,10 +3,16 @@
 #include "platform/Behaviours.h"
 
 #include "platform/JsonReader.h"
+#include "platform/LibraryCheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace beltsim {
 
@@ -26,15 +32,33 @@ Rect Shape::bounds() const {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// Reads a regular file of at most maxBytes. Anything else (a folder, a FIFO,
+// a device, a link to one) is refused without reading, so a load never
+// blocks or runs out of memory. Empty on success, else why not.
+std::string readFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? "is missing" : std::string("cannot be read (") + std::strerror(errno) + ")";
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file";
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        why = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
     char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    while (why.empty()) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        else if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+            why = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+        else out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return why;
 }
+
+constexpr std::size_t maxManifestBytes = 64u * 1024 * 1024;
+constexpr std::size_t maxSettingsBytes = 1u * 1024 * 1024;
 
 // Frame numbers beyond any timeline are clamped: converting them to int as
 // they stand is undefined.
@@ -171,13 +195,30 @@ std::vector<Point> readFlatPoints(JsonReader& in) {
 
 std::unique_ptr<Library> Library::load(const std::string& dir, std::vector<std::string>& errors) {
     std::string manifest, settings;
-    if (!readFile(dir + "/manifest.json", manifest)) {
-        errors.push_back("library " + dir + ": cannot read manifest.json");
+    if (std::string why = readFile(dir + "/manifest.json", maxManifestBytes, manifest); !why.empty()) {
+        errors.push_back(printable("library " + dir + ": cannot read manifest.json: it " + why));
         return nullptr;
     }
-    if (!readFile(dir + "/settings.json", settings)) settings = "{}";
+    std::string why = readFile(dir + "/settings.json", maxSettingsBytes, settings);
+    if (why == "is missing") {
+        settings = "{}";
+    } else if (!why.empty()) {
+        errors.push_back(printable("library " + dir + ": settings.json " + why));
+        settings = "{}";
+    }
     auto lib = parse(manifest, settings, errors);
-    if (lib) lib->directory_ = dir;
+    if (!lib) return nullptr;
+    lib->directory_ = dir;
+    // Every sound file named must be there to be played.
+    for (const SoundDef& s : lib->sounds_) {
+        if (s.file.empty()) continue;
+        struct stat st {};
+        std::string path = dir + "/" + s.file;
+        if (::stat(path.c_str(), &st) != 0)
+            errors.push_back(printable("sound " + s.name + ": its file " + s.file + " is missing"));
+        else if (!S_ISREG(st.st_mode))
+            errors.push_back(printable("sound " + s.name + ": its file " + s.file + " is not a regular file"));
+    }
     return lib;
 }
 
@@ -189,7 +230,10 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
     JsonReader in(manifestJson);
     bool isObject = in.object([&](std::string_view key) {
         if (key == "frameRate") {
-            lib->frameRate_ = in.number(30);
+            if (in.peek() == JsonReader::Kind::number)
+                lib->frameRate_ = checkedNumber(in.number(30), frameRateRange, "manifest.json", "", found);
+            else
+                in.skip(), found.push_back("manifest.json: frameRate is not a number");
         } else if (key == "stage") {
             in.object([&](std::string_view k) {
                 if (k == "width") lib->stageWidth_ = in.number(1280);
@@ -209,10 +253,12 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                 std::vector<std::pair<std::string, bool>> labels;  // names of labels without a frame number
                 std::vector<std::vector<Point>> polygons;  // of the compact form
                 bool wholeShapes = true;
+                double framesGiven = 1;
+                int notObjects = 0;  // children and shapes that are no object, so cannot be used
                 in.object([&](std::string_view k) {
                     if (k == "name") def.name = in.text();
                     else if (k == "class") def.className = in.text();
-                    else if (k == "frames") def.frames = std::max(1, whole(in.number(1)));
+                    else if (k == "frames") framesGiven = in.number(1);
                     else if (k == "labels") in.object([&](std::string_view label) {
                         if (in.peek() == JsonReader::Kind::number) def.labels[std::string(label)] = whole(in.number(1));
                         else in.skip(), labels.emplace_back(label, false);
@@ -223,11 +269,11 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     });
                     else if (k == "children") in.array([&] {
                         if (in.peek() == JsonReader::Kind::object) def.placements.push_back(readPlacement(in));
-                        else in.skip();
+                        else in.skip(), ++notObjects;
                     });
                     else if (k == "shapes") in.array([&] {
                         if (in.peek() == JsonReader::Kind::object) def.shapes.push_back(readShape(in));
-                        else in.skip();
+                        else in.skip(), ++notObjects;
                     });
                     else if (k == "geometry") wholeShapes = readGeometry(in, def.shapes);
                     else if (k == "polygons") in.array([&] { polygons.push_back(readFlatPoints(in)); });
@@ -237,9 +283,11 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     found.push_back("manifest.json: a symbol without a name");
                     return;
                 }
+                def.frames = static_cast<int>(checkedNumber(framesGiven, framesRange, "symbol ", def.name, found));
                 for (const auto& [label, _] : labels)
                     found.push_back("symbol " + def.name + ": label " + label + " has no frame number");
                 if (!wholeShapes) found.push_back("symbol " + def.name + ": geometry is not whole shapes");
+                if (notObjects) found.push_back("symbol " + def.name + ": a child or shape is not an object");
                 // The compact form's polygons take their points in order.
                 auto nextPolygon = polygons.begin();
                 for (Shape& sh : def.shapes)
@@ -263,51 +311,65 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     if (sh.from == unset) sh.from = 1;
                     if (sh.to == unset) sh.to = def.frames;
                 }
-                if (lib->symbolIndex_.count(def.name)) {
+                // One lookup: a name already taken is a second definition.
+                def.index = lib->symbols_.size();
+                if (!lib->symbolIndex_.try_emplace(def.name, def.index).second) {
                     found.push_back("symbol " + def.name + " is defined twice");
                     return;
                 }
-                def.index = lib->symbols_.size();
-                lib->symbolIndex_[def.name] = def.index;
                 lib->symbols_.push_back(std::move(def));
             });
         } else if (key == "sounds") {
-            in.array([&] {
-                if (in.peek() != JsonReader::Kind::object) return in.skip();
+            // Every entry must give a cue its sound: one that cannot is
+            // named, never dropped unseen.
+            std::size_t entry = 0;
+            lib->haveSounds_ = true;
+            bool list = in.array([&] {
+                ++entry;
+                if (in.peek() != JsonReader::Kind::object) {
+                    noteSoundEntry(entry, "is not an object", found);
+                    return in.skip();
+                }
                 SoundDef def;
+                bool named = false, filed = false;
+                double duration = 0;
                 in.object([&](std::string_view k) {
-                    if (k == "name") def.name = in.text();
-                    else if (k == "file") def.file = in.text();
-                    else if (k == "durationMs") def.durationMs = in.number(0);
+                    if (k == "name") named = in.peek() == JsonReader::Kind::string, def.name = in.text();
+                    else if (k == "file") filed = in.peek() == JsonReader::Kind::string, def.file = in.text();
+                    else if (k == "durationMs") duration = in.number(0);
                     else if (k == "caption") def.caption = in.text();
                     else in.skip();
                 });
-                if (def.name.empty()) return;
-                constexpr std::string_view suffix = "Class";
-                def.cue = def.name.ends_with(suffix) && def.name.size() > suffix.size()
-                              ? def.name.substr(0, def.name.size() - suffix.size())
-                              : def.name;
-                if (def.durationMs <= 0) {
-                    found.push_back("sound " + def.name + " has no duration");
-                    def.durationMs = 1;
-                }
+                if (!checkSound(def, entry, named, filed, duration, found)) return;
+                // One lookup: a name already taken is a second definition.
                 def.index = lib->sounds_.size();
-                lib->soundIndex_[def.name] = def.index;
+                if (!lib->soundIndex_.try_emplace(def.name, def.index).second) {
+                    found.push_back("sound " + def.name + " is defined twice");
+                    return;
+                }
                 lib->sounds_.push_back(std::move(def));
             });
+            if (!list) found.push_back("manifest.json: sounds is not a list");
         } else {
             in.skip();
         }
     });
-    if (!isObject || !in.finished()) {
-        errors.push_back("manifest.json is not valid JSON");
+    bool complete = in.finished();
+    if (in.tooDeep()) {
+        errors.push_back("manifest.json: " + in.error());
         return nullptr;
     }
-    errors.insert(errors.end(), found.begin(), found.end());
+    if (!isObject || !complete) {
+        errors.push_back(printable("manifest.json is not valid JSON: " +
+                                   (in.ok() ? std::string("it is not an object") : in.error())));
+        return nullptr;
+    }
+    for (std::string& f : found) errors.push_back(printable(f));
     if (!haveSymbols) {
         errors.push_back("manifest.json has no symbols array");
         return nullptr;
     }
+    if (!checkPlacements(lib->symbols_, lib->symbolIndex_, errors)) return nullptr;
 
     JsonReader settings(settingsJson);
     Settings values;
@@ -316,7 +378,10 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
         else if (key == "probeUrl") values.probeUrl = settings.text();
         else settings.skip();
     });
-    if (!settingsObject || !settings.finished()) errors.push_back("settings.json is not valid JSON");
+    bool settingsWhole = settings.finished();
+    if (!settingsObject || !settingsWhole)
+        errors.push_back(printable("settings.json is not valid JSON: " +
+                                   (settings.ok() ? std::string("it is not an object") : settings.error())));
     else lib->settings_ = std::move(values);
     return lib;
 }
@@ -353,6 +418,7 @@ bool Library::replaceSound(std::string_view cue, std::string file, double durati
 std::vector<std::string> Library::validate() const {
     std::vector<std::string> problems;
     if (!symbol(rootSymbol_)) problems.push_back("the root symbol " + rootSymbol_ + " is missing");
+    if (!haveSounds_) problems.push_back("manifest.json has no sounds array");
     for (const SymbolDef& s : symbols_) {
         for (const auto& [label, frame] : s.labels)
             if (frame < 1 || frame > s.frames)
@@ -387,6 +453,7 @@ std::vector<std::string> Library::validate() const {
             if (!found) problems.push_back("symbol " + s.name + ": missing child " + path);
         }
     }
+    for (std::string& p : problems) p = printable(p);
     return problems;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/LibraryCheck.h"
 
 #include <map>
 #include <memory>
@@ -108,6 +109,8 @@ private:
     std::string rootSymbol_ = "SimulatorRoot";
     Settings settings_;
     std::string directory_;
+    bool haveSounds_ = false;
 };
+
 
 }  // namespace beltsim

@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -159,8 +159,11 @@ describe('a broken sound file', () => {
       cpSync(paths.library, webLibrary, { recursive: true });
       const file = path.join(webLibrary, victim.file);
       writeFileSync(file, row.spoil(readFileSync(file)));
-      // The native runner's library: the same, without that cue.
+      // The native runner's library: the same, without that cue (its sound
+      // files the library's own: the runner checks that each is there).
       cpSync(path.join(paths.library, 'settings.json'), path.join(dir, 'settings.json'));
+      const soundFolder = path.dirname(victim.file);
+      symlinkSync(path.join(paths.library, soundFolder), path.join(dir, soundFolder));
       const without = { ...manifest, sounds: manifest.sounds.filter((s) => s !== victim) };
       writeFileSync(path.join(dir, 'manifest.json'), JSON.stringify(without));
       const scenario = path.join(paths.scenarios, 'TransformOnMainBelt.scn');

@@ -53,6 +53,13 @@ const ReadCase readCases[] = {
     {"ControlCharInString", "[\"a\nb\"]", nullptr},
     {"LeadingDot", "[.5]", nullptr},
     {"Empty", "", nullptr},
+    {"Utf8KeptAsItStands", "{\"k\xc3\xa9\": [\"h\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]}", "{k\xc3\xa9:['h\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80',],}"},
+    {"Utf8OverlongForm", "[\"\xc0\xaf\"]", nullptr},
+    {"Utf8Surrogate", "[\"\xed\xa0\x80\"]", nullptr},
+    {"Utf8LoneContinuation", "[\"a\x80\"]", nullptr},
+    {"Utf8CutShort", "[\"\xe2\x82\"]", nullptr},
+    {"Utf8PastTheLastCodePoint", "[\"\xf4\x90\x80\x80\"]", nullptr},
+    {"Utf8BadInAKey", "{\"\xff\": 1}", nullptr},
 };
 
 class JsonReadTest : public ::testing::TestWithParam<ReadCase> {};
@@ -94,6 +101,60 @@ TEST(JsonReaderTest, DeepNestingIsRejectedInsteadOfExhaustingTheStack) {
     JsonReader in(deep);
     in.skip();
     EXPECT_FALSE(in.ok());
+}
+
+TEST(JsonReaderTest, ASkippedStringIsCheckedToo) {
+    JsonReader in("[\"ok\", \"\xff\"]");
+    in.skip();
+    EXPECT_FALSE(in.ok());
+    EXPECT_EQ(in.error(), "line 1, column 9: a string that is not UTF-8");
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string json;
+    const char* error;  // where and why reading stopped
+};
+void PrintTo(const ErrorCase& row, std::ostream* os) { *os << row.name; }
+
+const ErrorCase errorCases[] = {
+    {"MissingColonOnLineThree", "{\n  \"a\": 1,\n  \"b\" 2\n}", "line 3, column 7: expected ':'"},
+    {"TrailingComma", "[1, 2,]", "line 1, column 7: not a JSON value"},
+    {"MissingComma", "[1 2]", "line 1, column 4: expected ',' or ']'"},
+    {"ColumnsCountCharactersNotBytes", "{\"a\": \"x\xc3\xa9\n\"}", "line 1, column 10: a control character inside a string"},
+    {"NothingAtAll", "", "line 1, column 1: the text ends where a value should be"},
+    {"CutShortAfterAComma", "{\"a\": [1,\n", "line 2, column 1: the text ends where a value should be"},
+    {"CutShortInAnArray", "{\"a\": [1\n", "line 2, column 1: the text ends inside an object or array"},
+    {"TextAfterTheValue", "{} x", "line 1, column 4: more text after the value"},
+    {"UnclosedString", "[\"abc", "line 1, column 2: a string is not closed"},
+    {"NestedTooDeep", std::string(65, '[') + std::string(65, ']'), "line 1, column 65: nested deeper than 64 levels"},
+};
+
+class JsonErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(JsonErrorTest, SaysWhereAndWhy) {
+    JsonReader in(GetParam().json);
+    in.skip();
+    EXPECT_FALSE(in.finished());
+    EXPECT_EQ(in.error(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, JsonErrorTest, ::testing::ValuesIn(errorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonReaderTest, SixtyFourLevelsAreReadAndOnlyDeeperIsTooDeep) {
+    const std::string levels64 = std::string(64, '[') + std::string(64, ']');
+    const std::string levels65 = "[" + levels64 + "]";
+    JsonReader ok(levels64);
+    ok.skip();
+    EXPECT_TRUE(ok.finished()) << ok.error();
+    EXPECT_FALSE(ok.tooDeep());
+    JsonReader deep(levels65);
+    deep.skip();
+    EXPECT_TRUE(deep.tooDeep());
+    JsonReader bad("[1 2]");
+    bad.skip();
+    EXPECT_FALSE(bad.tooDeep()) << "a syntax error is not a depth error";
 }
 
 TEST(JsonReaderTest, DecimalsConvertExactly) {

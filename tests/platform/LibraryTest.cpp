@@ -22,7 +22,7 @@ struct BadLibraryCase {
 void PrintTo(const BadLibraryCase& row, std::ostream* os) { *os << row.name; }
 
 const BadLibraryCase badLibraries[] = {
-    {"NotJson", "{ nope", "manifest.json is not valid JSON"},
+    {"NotJson", "{ nope", "manifest.json is not valid JSON: line 1, column 3: expected a member name in quotes"},
     {"NoSymbols", R"({"root": "Stage"})", "manifest.json has no symbols array"},
     {"MissingRoot", R"({"root": "Stage", "symbols": [{"name": "Other"}]})", "the root symbol Stage is missing"},
     {"ChildOfMissingSymbol",

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace beltsim::test {
@@ -67,6 +68,7 @@ const BadInput badInputs[] = {
     {"NulByte", "", std::string("tap play\0Button\n", 16), "line 1: a NUL byte"},
     {"RandomBytes", "", randomBytes(7, 3000), "line 1:"},
     {"MoreRandomBytes", "", "state\n" + randomBytes(99, 3000), "line 2:"},
+    {"ControlBytesAreShownEscaped", "", "state\ntap \x1b[31mred\x07\n", "line 2: unknown path \\x1b[31mred\\x07: tap \\x1b[31mred\\x07"},
     {"UniformDurationNotANumber", "--uniform-duration nan", "", "--uniform-duration takes a number of milliseconds"},
     {"UniformDurationPastTheLimit", "--uniform-duration 1e300", "", "--uniform-duration takes a number of milliseconds"},
 };
@@ -82,6 +84,33 @@ TEST_P(TraceBadInputTest, EndsWithStatusTwoAndNamesTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TraceBadInputTest, ::testing::ValuesIn(badInputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the scenario comes from: a named one must be a regular file, and
+// standard input anything but a folder; never an abort or a wait on a FIFO.
+TEST(TraceScenarioSource, WhatIsNoScenarioFileIsRefusedWithStatusTwo) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("beltsim-scenario-source-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> rows[] = {
+        {(dir / "folder").string(), "cannot read scenario " + (dir / "folder").string() + ": it is a folder"},
+        {"< " + (dir / "folder").string(), "cannot read standard input: it is a folder"},
+        {"- < " + (dir / "folder").string(), "cannot read standard input: it is a folder"},
+        {(dir / "fifo").string(), ": it is not a regular file"},
+        {(dir / "none.scn").string(), "cannot read scenario " + (dir / "none.scn").string() + ": No such file"},
+    };
+    for (const auto& [args, inErr] : rows) {
+        std::string cmd = "timeout 60 " + std::string(BELTSIM_TRACE_EXE) + " " + args + " >/dev/null 2>" + (dir / "err").string();
+        int raw = std::system(cmd.c_str());
+        std::ifstream in(dir / "err");
+        std::string err(std::istreambuf_iterator<char>(in), {});
+        ASSERT_TRUE(WIFEXITED(raw)) << args;
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << args << ": " << err;
+        EXPECT_NE(err.find(inErr), std::string::npos) << args << ": " << err;
+    }
+    fs::remove_all(dir);
+}
 
 // The longest wait accepted still ends: on the main screen only the probe
 // runs, two million ticks of it.

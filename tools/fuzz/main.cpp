@@ -2,11 +2,19 @@
 // every event. See --help.
 #include "DemandWatcher.h"
 #include "GestureFuzzer.h"
+// The library mode loads as the runner does (with its decoder), natively only.
+#ifndef __EMSCRIPTEN__
+#define BELTSIM_LIBRARY_MUTATIONS 1
+#include "LibraryMutator.h"
+#include "ScenarioRunner.h"
+#endif
 
 #include "core/SimulatorRoot.h"
 
 #include <charconv>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #ifndef BELTSIM_DEFAULT_LIBRARY
 #define BELTSIM_DEFAULT_LIBRARY "library"
@@ -23,7 +32,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: beltsim-fuzz [--gestures N] [--seed S] [--session-length L] [--library DIR] [--uniform-duration MS]\n"
-    "                    [--cues] [--soak MINUTES] [--demand]\n"
+    "                    [--cues] [--soak MINUTES] [--demand] [--library-mutations N]\n"
     "Runs N random gestures (default 100000) in sessions of L gestures (default 2000), each on a fresh app,\n"
     "and checks the invariants after every event. The same N and S give the same run, on every platform.\n"
     "Prints the trace hash of the run; --cues also lists every cue started, with its count. Exit status 0: no fault; 1: an invariant broke (seed and gesture\n"
@@ -33,7 +42,11 @@ constexpr const char* usage =
     "printing live clips, sound handle slots, queued events and resident memory every ten minutes.\n"
     "--demand: also check that every cue started was one the web page holds decoded (the needed tier of\n"
     "the cue demand after the event before), with the library's own durations unless --uniform-duration\n"
-    "is given; prints the heaviest needed tier of each screen as decoded audio (22.05 kHz mono float).\n";
+    "is given; prints the heaviest needed tier of each screen as decoded audio (22.05 kHz mono float).\n"
+    "--library-mutations N: instead, mangles the library's manifest N times (seeded by S) and loads each as\n"
+    "beltsim-trace does: every load must either be refused with a message or load whole and run; a crash, a\n"
+    "hang (30 s), a refusal without a message or a lost symbol or sound is a fault (exit status 1; the\n"
+    "manifest is kept in the working folder).\n";
 
 bool whole(const std::string& s, std::uint64_t& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -115,11 +128,108 @@ int soak(const beltsim::Library& library, double uniformMs, std::uint64_t minute
     return status;
 }
 
+#ifdef BELTSIM_LIBRARY_MUTATIONS
+void onHang(int) {
+    constexpr char message[] = "beltsim-fuzz: a library load hung for 30 s (the manifest is in beltsim-fuzz-manifest.json)\n";
+    [[maybe_unused]] auto n = ::write(2, message, sizeof message - 1);
+    std::_Exit(1);
+}
+
+// What a load that succeeded must hold: every symbol and sound the manifest
+// names, with all their placements. Empty when nothing was lost.
+std::string lostPart(const std::string& text, const beltsim::Library& library) {
+    // nlohmann refuses numbers past a double's range, which JSON allows (and
+    // the mutator writes as 1e999): for this check they are large numbers.
+    std::string comparable = text;
+    for (std::size_t at; (at = comparable.find("1e999")) != std::string::npos;) comparable.replace(at, 5, "1e300");
+    nlohmann::json m = nlohmann::json::parse(comparable, nullptr, false);
+    if (m.is_discarded()) return "text that is not JSON was accepted";
+    if (!m.is_object()) return "a manifest that is not an object was accepted";
+    std::size_t symbols = 0, sounds = 0;
+    if (m.contains("symbols") && m["symbols"].is_array())
+        for (const auto& s : m["symbols"]) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return "a symbol without a name was accepted";
+            const beltsim::SymbolDef* def = library.symbol(s["name"].get<std::string>());
+            if (!def) return "symbol " + s["name"].get<std::string>() + " was lost";
+            std::size_t placed = s.contains("children") && s["children"].is_array() ? s["children"].size() : 0;
+            if (def->placements.size() != placed) return "placements of " + def->name + " were lost";
+            ++symbols;
+        }
+    if (m.contains("sounds") && m["sounds"].is_array())
+        for (const auto& s : m["sounds"]) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return "a sound without a name was accepted";
+            if (!library.sound(s["name"].get<std::string>())) return "sound " + s["name"].get<std::string>() + " was lost";
+            ++sounds;
+        }
+    if (symbols != library.symbols().size() || sounds != library.sounds().size()) return "more was loaded than the manifest holds";
+    return {};
+}
+
+int libraryMutations(const std::string& libraryDir, std::uint64_t count, std::uint64_t seed) {
+    namespace fs = std::filesystem;
+    std::ifstream in(libraryDir + "/manifest.json", std::ios::binary);
+    std::string base((std::istreambuf_iterator<char>(in)), {});
+    if (base.empty()) {
+        std::fprintf(stderr, "beltsim-fuzz: cannot read %s/manifest.json\n", libraryDir.c_str());
+        return 2;
+    }
+    // A library folder of our own, its files those of the real one.
+    std::string pattern = (fs::temp_directory_path() / "beltsim-mutations-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 2;
+    fs::path work = pattern;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(libraryDir, ec))
+        if (entry.path().filename() != "manifest.json") fs::create_symlink(fs::absolute(entry.path()), work / entry.path().filename(), ec);
+    beltsim::LibraryMutator mutator(base);
+    std::signal(SIGALRM, onHang);
+    std::uint64_t state = seed, accepted = 0, refused = 0;
+    int status = 0;
+    for (std::uint64_t i = 0; i < count && status == 0; ++i) {
+        std::string what;
+        std::string text = mutator.next(state, what);
+        std::ofstream(work / "manifest.json", std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(fs::path("beltsim-fuzz-manifest.json"), std::ios::binary | std::ios::trunc) << text;
+        ::alarm(30);
+        std::vector<std::string> errors;
+        auto library = beltsim::loadCheckedLibrary(work.string(), errors);
+        std::string fault;
+        if (!library && errors.empty()) fault = "refused without a message";
+        if (library && fault.empty()) fault = lostPart(text, *library);
+        if (library && fault.empty()) {
+            beltsim::GestureFuzzer fuzzer(*library, 1000);
+            beltsim::SeededSource source(beltsim::splitmix64(state));
+            beltsim::SessionOptions options;
+            options.brokenLibrary = true;
+            beltsim::SessionResult r = fuzzer.runSession(source, 60, options);
+            if (r.violation && r.violation->detail != "the library has no usable root")
+                fault = "invariant \"" + r.violation->invariant + "\" broke: " + r.violation->detail;
+        }
+        ::alarm(0);
+        (library ? accepted : refused) += 1;
+        if (!fault.empty()) {
+            std::fprintf(stderr, "beltsim-fuzz: mutation %" PRIu64 " (%s): %s; the manifest is in beltsim-fuzz-manifest.json\n"
+                                 "  again: beltsim-fuzz --library-mutations %" PRIu64 " --seed %" PRIu64 "\n",
+                         i, what.c_str(), fault.c_str(), i + 1, seed);
+            status = 1;
+        }
+    }
+    fs::remove_all(work, ec);
+    if (status == 0) {
+        fs::remove("beltsim-fuzz-manifest.json", ec);
+        std::printf("beltsim-fuzz: %" PRIu64 " mangled libraries, seed %" PRIu64 ": %" PRIu64 " loaded, %" PRIu64
+                    " refused with a message, no fault\n",
+                    count, seed, accepted, refused);
+    }
+    return status;
+}
+
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string libraryDir = BELTSIM_DEFAULT_LIBRARY;
-    std::uint64_t gestures = 100000, seed = 1, sessionLength = 2000, soakMinutes = 0;
+    std::uint64_t gestures = 100000, seed = 1, sessionLength = 2000, soakMinutes = 0, mutations = 0;
     bool listCues = false, demand = false;
     bool uniformGiven = false;
     std::map<std::string, std::uint64_t> cueStarts;
@@ -156,6 +266,8 @@ int main(int argc, char** argv) {
             demand = true;
         } else if (arg == "--soak") {
             count(soakMinutes);
+        } else if (arg == "--library-mutations") {
+            count(mutations);
         } else if (arg == "--library") {
             libraryDir = value();
         } else if (arg == "--uniform-duration") {
@@ -173,6 +285,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+#ifdef BELTSIM_LIBRARY_MUTATIONS
+    if (mutations > 0) return libraryMutations(libraryDir, mutations, seed);
+#else
+    if (mutations > 0) {
+        std::cerr << "beltsim-fuzz: --library-mutations runs in the native build only\n";
+        return 2;
+    }
+#endif
 
     std::vector<std::string> errors;
     auto library = beltsim::Library::load(libraryDir, errors);

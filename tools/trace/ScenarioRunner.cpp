@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "SoundFileCheck.h"
+
 #include "core/HintFinder.h"
 #include "core/SimulatorRoot.h"
 #include "platform/Behaviours.h"
@@ -47,6 +49,10 @@ std::unique_ptr<Library> loadCheckedLibrary(const std::string& dir, std::vector<
     auto library = Library::load(dir, errors);
     if (!library) return nullptr;
     for (auto& problem : library->validate()) errors.push_back(problem);
+    // The loader has seen that the files exist; these are the ones that are
+    // there but would not play. Missing ones are named once, by the loader.
+    for (auto& problem : checkSoundFiles(*library))
+        if (!problem.ends_with(" is missing") && !problem.ends_with(" is not a regular file")) errors.push_back(problem);
     // A class the code lacks would only be noted once such a clip is made;
     // name it up front, with the symbol that asks for it.
     for (const SymbolDef& s : library->symbols())
@@ -201,9 +207,9 @@ bool ScenarioRunner::run(std::istream& in, std::ostream& err) {
         if (line.find('\0') != std::string::npos) error = "a NUL byte";
         if (error.empty() && !runLine(line, error)) {
             out_.flush();
-            std::string shown;
-            for (unsigned char ch : line.substr(0, 200)) shown += (ch < ' ' || ch >= 0x7f) ? '?' : static_cast<char>(ch);
-            err << "beltsim-trace: line " << number << ": " << error << ": " << shown << '\n';
+            // The line's words may hold control bytes: shown escaped, never raw.
+            err << "beltsim-trace: line " << number << ": " << printable(error) << ": " << printable(line.substr(0, 200))
+                << '\n';
             return false;
         }
         if (!error.empty()) {

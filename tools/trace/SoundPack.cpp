@@ -1,10 +1,19 @@
 #include "SoundPack.h"
 
 #include <sndfile.h>
+#include <zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -102,6 +111,164 @@ double decodedDurationMs(const std::string& file, std::string& reason) {
     return static_cast<double>(frames) * 1000.0 / info.samplerate;
 }
 
+// Where a zip's entries are unpacked to be decoded and played; removed when
+// the program ends.
+class UnpackFolder {
+public:
+    ~UnpackFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    // Empty when no folder can be made.
+    const std::string& path() {
+        if (path_.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "beltsim-pack-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) path_ = pattern;
+        }
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+UnpackFolder unpackFolder;
+
+bool listFolder(const std::string& dir, std::vector<PackFile>& files, std::string& error) {
+    // Regular files only: links, devices and the like are never followed.
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
+    if (ec) {
+        error = "cannot read the pack folder " + dir + ": " + ec.message();
+        return false;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec) {
+            error = "cannot read the pack folder " + dir + ": " + ec.message();
+            return false;
+        }
+        fs::path relative = it->path().lexically_relative(dir);
+        if (hiddenPart(relative)) {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        files.push_back({relative.generic_string(), static_cast<std::uint64_t>(it->file_size(ec)), it->path().string()});
+    }
+    return true;
+}
+
+// Why a zip entry is refused before it is read, "" when it is not, or
+// "hidden" for names skipped unseen; in the web's order of checks.
+std::string entryRefusal(const std::string& name, std::uint32_t mode, std::uint16_t method, std::uint64_t size,
+                         std::size_t& count, std::uint64_t& total) {
+    const std::uint32_t type = mode & 0170000;
+    bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' ||
+                                      (name.size() > 1 && name[1] == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z')));
+    bool parent = false;
+    for (std::size_t from = 0; from <= name.size();) {
+        std::size_t slash = std::min(name.find('/', from), name.size());
+        parent = parent || name.compare(from, slash - from, "..") == 0;
+        from = slash + 1;
+    }
+    if (absolute || name.find('\\') != std::string::npos) return "an absolute or Windows path";
+    if (parent) return "a path with \"..\"";
+    if (type == 0120000) return "a link";
+    if (type != 0 && type != 0100000) return "not a regular file";
+    if (hiddenPart(fs::path(name))) return "hidden";
+    if (++count > PackLimits::maxFiles) return "a pack has at most " + std::to_string(PackLimits::maxFiles) + " files";
+    if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE) return "compression method " + std::to_string(method);
+    if (size > PackLimits::maxFileBytes)
+        return megabytes(size) + " unpacked, the limit is " + megabytes(PackLimits::maxFileBytes);
+    if ((total += size) > PackLimits::maxTotalBytes) return "a pack holds at most " + megabytes(PackLimits::maxTotalBytes);
+    return {};
+}
+
+// The zip's entries, each unpacked (its CRC-32 checked) into the unpack
+// folder; what cannot be is refused. False only when the zip cannot be
+// opened as a file at all.
+bool listZip(const std::string& file, std::vector<PackFile>& files, PackReport& report, std::string& error) {
+    report.zip = true;
+    std::string shownName = fs::path(file).filename().string();
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        error = "cannot read the pack " + file + ": it is no folder or zip file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > PackLimits::maxTotalBytes) {
+        ::close(fd);
+        report.refused.push_back({shownName, "the zip is " + megabytes(static_cast<std::uint64_t>(st.st_size)) +
+                                                 ", a pack holds at most " + megabytes(PackLimits::maxTotalBytes)});
+        return true;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int code = 0;
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        ::close(fd);
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        report.refused.push_back({shownName, std::string("not a readable zip (") + zip_error_strerror(&e) + ")"});
+        zip_error_fini(&e);
+        return true;
+    }
+    std::size_t count = 0;
+    std::uint64_t total = 0;
+    zip_int64_t entries = zip_get_num_entries(archive, 0);
+    std::vector<char> bytes;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t info;
+        zip_stat_init(&info);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_NAME)) continue;
+        std::string name = info.name;
+        if (name.empty() || name.back() == '/') continue;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes);
+        std::string reason = entryRefusal(name, attributes >> 16, info.comp_method, info.size, count, total);
+        if (reason == "hidden") continue;
+        if (reason.empty()) {
+            // Read whole, and no further than it claims: libzip checks the
+            // CRC-32 at the end of the entry.
+            // CRC-32 when the entry's end is read.
+            zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+            bytes.resize(static_cast<std::size_t>(info.size) + 1);
+            zip_int64_t got = entry ? 0 : -1;
+            while (got >= 0 && static_cast<std::size_t>(got) < bytes.size()) {
+                zip_int64_t n = zip_fread(entry, bytes.data() + got, bytes.size() - static_cast<std::size_t>(got));
+                if (n <= 0) {
+                    if (n < 0) got = -1;
+                    break;
+                }
+                got += n;
+            }
+            bool crcWrong = entry && got < 0 && zip_error_code_zip(zip_file_get_error(entry)) == ZIP_ER_CRC;
+            if (got < 0 && !crcWrong)
+                reason = std::string("not readable (") + (entry ? zip_file_strerror(entry) : zip_strerror(archive)) + ")";
+            else if (crcWrong || static_cast<zip_uint64_t>(got) != info.size)
+                reason = "damaged: its bytes do not match its CRC-32";
+            if (entry) zip_fclose(entry);
+        }
+        if (!reason.empty()) {
+            report.refused.push_back({name, reason});
+            continue;
+        }
+        const std::string& folder = unpackFolder.path();
+        std::string source = folder + "/" + std::to_string(i) + "-" + fs::path(name).filename().string();
+        std::ofstream out(source, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(info.size));
+        if (folder.empty() || !out) {
+            report.refused.push_back({name, "could not be unpacked to a temporary folder"});
+            continue;
+        }
+        files.push_back({name, info.size, source});
+    }
+    zip_discard(archive);
+    return true;
+}
+
 }  // namespace
 
 std::string packCueFor(const std::string& path, const std::vector<std::string>& cues) {
@@ -131,7 +298,8 @@ std::vector<std::string> PackReport::lines(const std::string& packName) const {
     out.push_back("pack " + packName + ": " + std::to_string(replaced.size()) + " cues replaced, " +
                   std::to_string(unknown.size()) + " not a cue, " + std::to_string(undecodable.size()) +
                   " not decoded, " + std::to_string(oversize.size()) + " too large or long, " +
-                  std::to_string(duplicates.size()) + " duplicate, " + std::to_string(skipped.size()) + " skipped");
+                  std::to_string(duplicates.size()) + " duplicate, " + std::to_string(skipped.size()) + " skipped" +
+                  (zip ? ", " + std::to_string(refused.size()) + " refused" : ""));
     for (const auto& r : replaced)
         out.push_back("replaced " + r.cue + " by " + r.path + " (" + std::to_string(static_cast<long>(r.durationMs)) + " ms)");
     for (const auto& u : unknown)
@@ -140,34 +308,20 @@ std::vector<std::string> PackReport::lines(const std::string& packName) const {
     for (const auto& r : oversize) out.push_back("too large or long: " + r.path + " (" + r.reason + ")");
     for (const auto& r : duplicates) out.push_back("duplicate: " + r.path + " (" + r.reason + ")");
     for (const auto& r : skipped) out.push_back("skipped: " + r.path + " (" + r.reason + ")");
+    for (const auto& r : refused) out.push_back("refused: " + r.path + " (" + r.reason + ")");
     return out;
 }
 
 bool overlayPack(Library& library, const std::string& dir, PackReport& report, std::string& error) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    std::vector<PackFile> files;
+    if (fs::is_directory(dir, ec)) {
+        if (!listFolder(dir, files, error)) return false;
+    } else if (fs::exists(dir, ec)) {
+        if (!listZip(dir, files, report, error)) return false;
+    } else {
         error = "cannot read the pack folder " + dir;
         return false;
-    }
-    // Regular files only: links, devices and the like are never followed.
-    std::vector<PackFile> files;
-    fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
-    if (ec) {
-        error = "cannot read the pack folder " + dir + ": " + ec.message();
-        return false;
-    }
-    for (; it != end; it.increment(ec)) {
-        if (ec) {
-            error = "cannot read the pack folder " + dir + ": " + ec.message();
-            return false;
-        }
-        fs::path relative = it->path().lexically_relative(dir);
-        if (hiddenPart(relative)) {
-            if (it->is_directory(ec)) it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
-        files.push_back({relative.generic_string(), static_cast<std::uint64_t>(it->file_size(ec))});
     }
     std::sort(files.begin(), files.end(), [](const PackFile& a, const PackFile& b) { return a.path < b.path; });
 
@@ -198,7 +352,7 @@ bool overlayPack(Library& library, const std::string& dir, PackReport& report, s
             report.skipped.push_back({f.path, "a pack holds at most " + megabytes(PackLimits::maxTotalBytes)});
             continue;
         }
-        std::string file = (fs::path(dir) / f.path).string();
+        const std::string& file = f.source;
         std::string reason;
         double ms = decodedDurationMs(file, reason);
         if (ms < 0) {

@@ -8,7 +8,8 @@
 
 namespace beltsim {
 
-// A sound pack: a folder of audio files named by cue ("vantorDriverPressSound.wav").
+// A sound pack: a folder or a .zip of audio files named by cue
+// ("vantorDriverPressSound.wav").
 // The web app reads the same packs (web/packs.js) with the same rules:
 // - every regular file at any depth counts; files and folders whose name
 //   starts with "." and "__MACOSX" folders are skipped unseen;
@@ -17,7 +18,11 @@ namespace beltsim {
 // - when several files name one cue, the first usable one in path byte
 //   order wins;
 // - a file is at most maxFileBytes and decodes to at most maxDurationMs of
-//   audio; a pack has at most maxFiles files and maxTotalBytes in all.
+//   audio; a pack has at most maxFiles files and maxTotalBytes in all;
+// - a zip is at most maxTotalBytes; its entries with absolute or Windows
+//   paths, "..", links, other than regular files, unknown compression or
+//   sizes past the limits are refused unread, and one whose bytes do not
+//   match its CRC-32 is refused as damaged.
 struct PackLimits {
     static constexpr std::uint64_t maxFileBytes = 5ull * 1024 * 1024;
     static constexpr std::uint64_t maxTotalBytes = 64ull * 1024 * 1024;
@@ -28,6 +33,7 @@ struct PackLimits {
 struct PackFile {
     std::string path;  // relative to the pack, '/' between folders
     std::uint64_t bytes = 0;
+    std::string source;  // the file to decode: in the folder, or a zip entry unpacked
 };
 
 // What a pack does to a library, for the person who made it.
@@ -41,6 +47,8 @@ struct PackReport {
     std::vector<Refused> oversize;     // too large or too long
     std::vector<Refused> duplicates;   // a second file for a cue
     std::vector<Refused> skipped;      // past the pack's own limits
+    std::vector<Refused> refused;      // zip entries not unpacked, or the zip itself
+    bool zip = false;                  // the pack was a zip: its summary counts refusals
     // One line a finding, the summary first.
     std::vector<std::string> lines(const std::string& packName) const;
 };
@@ -52,8 +60,9 @@ std::string packCueFor(const std::string& path, const std::vector<std::string>& 
 // "" when none is near enough to be a likely typo.
 std::string nearestCue(const std::string& stem, const std::vector<std::string>& cues);
 
-// Reads the folder, decodes each file that names a cue and overlays the
-// library with what passed. False (with error) when dir is no readable folder.
-bool overlayPack(Library& library, const std::string& dir, PackReport& report, std::string& error);
+// Reads the folder or zip, decodes each file that names a cue and overlays
+// the library with what passed. False (with error) when pack is neither a
+// readable folder nor a regular file.
+bool overlayPack(Library& library, const std::string& pack, PackReport& report, std::string& error);
 
 }  // namespace beltsim

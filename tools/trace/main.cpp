@@ -4,10 +4,15 @@
 #include "SoundPack.h"
 #include "SoundRenderer.h"
 
-#include <fstream>
-#include <iostream>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <streambuf>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef BELTSIM_DEFAULT_LIBRARY
 #define BELTSIM_DEFAULT_LIBRARY "library"
@@ -20,9 +25,59 @@ constexpr const char* usage =
     "                     [--render OUT.wav [--rate HZ]] [SCENARIO]\n"
     "Runs the app from virtual time 0 and reads scenario commands from SCENARIO or standard input:\n"
     "  tap PATH | wait MS | net ok [MS] | net error [MS] | net hang | seed N | state | show PATH | hint\n"
-    "--pack DIR plays a sound pack's files (named by cue) over the library's; its report goes to standard error.\n"
+    "--pack DIR plays a sound pack's files (named by cue) over the library's; DIR may also be a .zip; its report goes to standard error.\n"
     "--render OUT.wav writes the scenario's sound, as it would be heard, to a 16-bit stereo WAV file\n"
     "  (--rate HZ, default 48000); the timeline printed is the same.\n";
+
+// The scenario, read straight from its file descriptor: a read error ends
+// the input like its end does (and is noted), never with an exception.
+class ScenarioBuffer : public std::streambuf {
+public:
+    explicit ScenarioBuffer(int fd) : fd_(fd) {}
+    bool failed() const { return failed_; }
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            ssize_t n = ::read(fd_, buf_, sizeof buf_);
+            if (n > 0) {
+                setg(buf_, buf_, buf_ + n);
+                return traits_type::to_int_type(buf_[0]);
+            }
+            if (n < 0 && errno == EINTR) continue;
+            failed_ = n < 0;
+            return traits_type::eof();
+        }
+    }
+
+private:
+    int fd_;
+    bool failed_ = false;
+    char buf_[65536];
+};
+
+// The scenario's descriptor: a named scenario must be a regular file (a
+// folder, a FIFO or a device is refused without reading); standard input
+// may be a pipe or a terminal, but not a folder. -1 with a message else.
+int openScenario(const std::string& path, std::string& error) {
+    bool fromStdin = path.empty() || path == "-";
+    int fd = fromStdin ? 0 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string name = fromStdin ? "standard input" : "scenario " + beltsim::printable(path);
+    if (fd < 0) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) error = "cannot read " + name + ": " + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) error = "cannot read " + name + ": it is a folder";
+    else if (!fromStdin && !S_ISREG(st.st_mode)) error = "cannot read " + name + ": it is not a regular file";
+    if (error.empty()) {
+        if (!fromStdin) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    if (!fromStdin) ::close(fd);
+    return -1;
+}
 
 }  // namespace
 
@@ -110,16 +165,15 @@ int main(int argc, char** argv) {
         for (const std::string& line : report.lines(packDir)) std::cerr << "beltsim-trace: " << line << "\n";
     }
 
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (!scenario.empty() && scenario != "-") {
-        file.open(scenario);
-        if (!file) {
-            std::cerr << "beltsim-trace: cannot read scenario " << scenario << "\n";
-            return 2;
-        }
-        in = &file;
+    std::string openError;
+    int scenarioFd = openScenario(scenario, openError);
+    if (scenarioFd < 0) {
+        std::cerr << "beltsim-trace: " << openError << "\n";
+        return 2;
     }
+    ScenarioBuffer scenarioBuffer(scenarioFd);
+    std::istream scenarioStream(&scenarioBuffer);
+    std::istream* in = &scenarioStream;
 
     std::ios::sync_with_stdio(false);
     auto lengths = renderPath.empty() ? std::map<std::string, double>{} : beltsim::SoundRenderer::lengthsOf(*library);
@@ -137,6 +191,10 @@ int main(int argc, char** argv) {
     }
     bool ok = runner.run(*in, std::cerr);
     std::cout.flush();
+    if (ok && scenarioBuffer.failed()) {
+        std::cerr << "beltsim-trace: the scenario could not be read to its end\n";
+        return 2;
+    }
     if (ok && renderer) {
         std::vector<std::string> warnings;
         ok = renderer->writeWav(renderPath, renderRate, runner.headless().now(), warnings, error);
