@@ -11,21 +11,13 @@ list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/main.cpp)
 # The warm-up's sounds complete on its own clock, as the headless runner's do.
 list(APPEND BELTSIM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/headless/HeadlessSound.cpp)
 
-# The library reader is on the way to the first frame, so it is built for
-# speed, apart from the rest (which is built for size, and whose link-time
-# optimisation would build it for size again): it reads the library in half
-# the time for a few KB more.
-set(BELTSIM_WEB_READER_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/Library.cpp ${CMAKE_SOURCE_DIR}/src/platform/JsonReader.cpp)
-set(BELTSIM_WEB_OTHER_SOURCES ${BELTSIM_PLATFORM_SOURCES})
-list(REMOVE_ITEM BELTSIM_WEB_OTHER_SOURCES ${BELTSIM_WEB_READER_SOURCES})
-add_library(beltsim_web_reader OBJECT ${BELTSIM_WEB_READER_SOURCES})
-target_include_directories(beltsim_web_reader PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(beltsim_web_reader PRIVATE -O2 -fno-exceptions -Wall -Wno-unused-parameter)
-
+# Everything is built for size, the library reader too: reading the library
+# for speed (-O2, apart) took 3.7 KB more of the download for about 40 ms
+# less before the first picture at 4x CPU throttling, and the download's
+# budget is the harder limit.
 # The system sources register their behaviour classes with static registrars,
 # so they are linked as objects, never from an archive.
-add_executable(beltsim_web ${BELTSIM_WEB_OTHER_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES}
-  $<TARGET_OBJECTS:beltsim_web_reader>)
+add_executable(beltsim_web ${BELTSIM_PLATFORM_SOURCES} ${BELTSIM_SYSTEM_SOURCES} ${BELTSIM_WEB_SOURCES})
 target_include_directories(beltsim_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 # Size first: the download is what a phone waits for; -Oz costs no
 # measurable time on the tap path.
