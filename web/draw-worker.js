@@ -20,7 +20,8 @@ function drawPending() {
   const list = pending;
   pending = null;
   const count = list[0];
-  const view = { width: list[1], height: list[2], k: list[3], ox: list[4], oy: list[5], stageWidth: list[6], stageHeight: list[7] };
+  const view = { width: list[1], height: list[2], k: list[3], ox: list[4], oy: list[5], stageWidth: list[6], stageHeight: list[7],
+    glow: list[8] };
   if (canvas.width !== view.width) canvas.width = view.width;
   if (canvas.height !== view.height) canvas.height = view.height;
   painter.draw(list, viewFields, count, view);

@@ -247,9 +247,40 @@ async function boot() {
   // seconds later, and no tap is taken before then.
   await Promise.race([firstDrawn, new Promise((resolve) => setTimeout(resolve, 1000))]);
 
+  // The transformed belt's light, drawn over the belt box: it flares as a
+  // transformation's cue starts and stays, dimmer, until the belt is no
+  // longer transformed (the eject) or another belt comes on; a finish's cue
+  // flares it again. It follows the cues and the state; it changes neither.
+  const finishRoles = new Set(['finish', 'finishWeapon', 'cardFinish']);
+  const light = {
+    on: false, flareAt: -1e9, seen: false, lit: false, screen: 0,
+    started(role, inMs) {
+      if (role === 'transformation') { this.on = true; this.flareAt = performance.now() + inMs; }
+      else if (this.on && finishRoles.has(role)) this.flareAt = performance.now() + inMs;
+      requestFrame();
+    },
+    // Dark until the transformation's cue sounds; steps of a twentieth, so
+    // that a flare's fading costs a dozen drawings, not one a frame.
+    level() {
+      const since = performance.now() - this.flareAt;
+      if (since < 0 && !this.lit) return 0;
+      this.lit = true;
+      const flare = since >= 0 && since < 900 ? 0.45 * (1 - since / 900) : 0;
+      return Math.round((0.32 + flare) * 20) / 20;
+    },
+    fading() { return this.on && performance.now() - this.flareAt < 900; },
+    update() {
+      const transformed = mod._beltsim_transformed() === 1, screen = mod._beltsim_rootFrame();
+      if (screen !== this.screen || (this.seen && !transformed)) this.on = this.seen = this.lit = false;
+      this.screen = screen;
+      if (this.on && transformed) this.seen = true;
+      const glow = this.on ? this.level() : 0;
+      if (glow !== stage.glow) { stage.glow = glow; stage.dirty = true; }
+    },
+  };
   const sounds = mod.UTF8ToString(mod._beltsim_soundList()).split('\n').filter(Boolean).map((line) => {
-    const [name, file, durationMs, caption] = line.split('\t');
-    return { name, file, durationMs: Number(durationMs), caption };
+    const [name, file, durationMs, caption, role] = line.split('\t');
+    return { name, file, durationMs: Number(durationMs), caption, role };
   });
   audio = new AudioEngine({
     sounds,
@@ -270,6 +301,8 @@ async function boot() {
     onUsable: (s) => { if (mod) mod._beltsim_soundUsable(s.index); },
     onStarted: (play) => {
       trace.caption(sounds[play.s.index].caption);
+      // A chained cue is scheduled ahead, at its predecessor's end on the audio clock.
+      light.started(sounds[play.s.index].role, Math.max(0, (play.when - audio.ctx.currentTime) * 1000));
       if (play.line && play.line.gap !== null) trace.pendingGap = true;
     },
   });
@@ -475,6 +508,7 @@ async function boot() {
   frame = () => {
     mod._beltsim_advance(now());
     const activity = mod._beltsim_activity();
+    light.update();
     const t = performance.now();
     if (t - lastPoll > 100) {
       lastPoll = t;
@@ -507,7 +541,7 @@ async function boot() {
     // tap, a completion or a decoded cue asks for a frame.
     const next = mod._beltsim_nextEvent();
     const dueIn = next >= 0 ? next - now() : Infinity;
-    if (stage.dirty || demandStale || traceMode) requestFrame();
+    if (stage.dirty || demandStale || traceMode || light.fading()) requestFrame();
     if (marks.tapCanSoundMs === null) frameIn(Math.min(dueIn, 100));
     else if (dueIn < 2 ** 30) frameIn(dueIn);
   };

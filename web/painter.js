@@ -4,8 +4,8 @@
 
 export const fieldsPerEntry = 15;  // DisplayList::fieldsPerEntry
 // A list sent to the drawing worker starts with its entry count and the view:
-// width, height, k, ox, oy, stageWidth, stageHeight.
-export const viewFields = 8;
+// width, height, k, ox, oy, stageWidth, stageHeight, glow.
+export const viewFields = 9;
 // The colour under everything, the backdrop's (parts.BACKGROUND): the band
 // beside a stage narrower or wider than the screen shows it, not black bars.
 export const background = '#18202c';
@@ -184,7 +184,7 @@ export class Painter {
   // canvas keeps its pixels from frame to frame, so only the areas where an
   // entry changed (where it was and where it is) are drawn again, with every
   // entry that touches them, in order.
-  draw(list, offset, count, { width, height, k, ox, oy, stageWidth, stageHeight }) {
+  draw(list, offset, count, { width, height, k, ox, oy, stageWidth, stageHeight, glow = 0 }) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -195,7 +195,8 @@ export class Painter {
     for (let i = 0; i < count; ++i) boxes[i] = this.entryBox(list, offset + i * fieldsPerEntry, k, ox, oy);
 
     // All of it when the view changed.
-    const bars = `${width} ${height} ${k} ${ox} ${oy} ${stageWidth} ${stageHeight}`;
+    // A change of the glow lights the whole belt box, so all of it is drawn then.
+    const bars = `${width} ${height} ${k} ${ox} ${oy} ${stageWidth} ${stageHeight} ${glow}`;
     let areas = null;
     if (bars !== this.bars) {
       this.bars = bars;
@@ -208,7 +209,7 @@ export class Painter {
     }
     ++this.frames[areas ? 'partial' : 'whole'];
     this.remember(list, offset, count, boxes);
-    this.lastView = { width, height, k, ox, oy, stageWidth, stageHeight };
+    this.lastView = { width, height, k, ox, oy, stageWidth, stageHeight, glow };
 
     ctx.save();
     ctx.beginPath();
@@ -257,6 +258,21 @@ export class Painter {
           ctx.stroke(s.path);
         }
       }
+    }
+    if (glow > 0) {
+      // The transformed belt's light: added over the belt box (x 256-1024,
+      // y 100-712 of the stage), brightest at the belt, so that nothing is
+      // hidden under it.
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'lighter';
+      const cx = ox + 640 * k, cy = oy + 406 * k;
+      const light = ctx.createRadialGradient(cx, cy, 0, cx, cy, 390 * k);
+      light.addColorStop(0, `rgba(255,214,130,${Math.min(1, glow).toFixed(3)})`);
+      light.addColorStop(1, 'rgba(255,214,130,0)');
+      ctx.fillStyle = light;
+      ctx.fillRect(ox + 256 * k, oy + 100 * k, 768 * k, 612 * k);
+      ctx.globalCompositeOperation = 'source-over';
     }
     ctx.restore();
   }

@@ -21,6 +21,9 @@ export class Stage {
     this.height = 720;
     this.inset = { top: 0, right: 0, bottom: 0, left: 0 };  // page px kept free (safe areas, the trace panel)
     this.dirty = true;
+    // How strongly the transformed belt's light shows (0 for none): the page's
+    // effects set it from the cues that start and the belt's state.
+    this.glow = 0;
     this.onDrawn = null;
     this.worker = null;
     this.painter = null;
@@ -102,6 +105,7 @@ export class Stage {
     const view = {
       width: this.deviceWidth, height: this.deviceHeight, k: this.scale * this.dpr,
       ox: this.offsetX * this.dpr, oy: this.offsetY * this.dpr, stageWidth: this.width, stageHeight: this.height,
+      glow: this.glow,
     };
     this.dirty = false;
     if (this.worker) {
@@ -120,6 +124,7 @@ export class Stage {
       list[5] = view.oy;
       list[6] = view.stageWidth;
       list[7] = view.stageHeight;
+      list[8] = view.glow;
       list.set(heap.subarray(offset, offset + n), viewFields);
       this.worker.postMessage(list.buffer, [list.buffer]);
       return;

@@ -338,6 +338,7 @@ std::unique_ptr<Library> Library::parse(std::string_view manifestJson, std::stri
                     else if (k == "file") filed = in.peek() == JsonReader::Kind::string, def.file = in.text();
                     else if (k == "durationMs") duration = in.number(0);
                     else if (k == "caption") def.caption = in.text();
+                    else if (k == "role") def.role = in.text();
                     else in.skip();
                 });
                 if (!checkSound(def, entry, named, filed, duration, found)) return;

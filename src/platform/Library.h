@@ -57,6 +57,7 @@ struct SoundDef {
     std::string file;  // relative to the library directory
     double durationMs = 0;
     std::string caption;  // what a caption shows while it plays: the words, or "[a described effect]"
+    std::string role;     // what the cue is for ("transformation", "finish", ...): the page's effects follow it
     std::size_t index = 0;
 };
 

@@ -129,10 +129,10 @@ def core_manifest(manifest):
         if polygons:
             out["polygons"] = polygons
         symbols.append(out)
-    # The help texts are the page's to show; the program never reads them. The
-    # program shows a sound's caption; its role is for the tools.
-    sounds_read = [{k: v for k, v in e.items() if k != "role"} for e in manifest["sounds"]]
-    return {**{k: v for k, v in manifest.items() if k != "help"}, "symbols": symbols, "sounds": sounds_read}
+    # The help texts are the page's to show; the program never reads them.
+    # A sound's caption and role go with it: the page shows the one and
+    # follows the other (a transformation lights the belt).
+    return {**{k: v for k, v in manifest.items() if k != "help"}, "symbols": symbols}
 
 
 def generate(assets_dir, cues_path, out_dir, cache_dir, jobs=None):

@@ -171,7 +171,9 @@ RULES = [
     (r"Finish(?P<n2>\d+)NameSound$", "finishName", lambda c, o, m: f"Finish {NUMBERS[int(m.group('n2'))]}!"),
     (r"^cauldry(?P<kind>Power|Speed|Element|All)FinishName", "finishName", _say_finish_name),
     (r"FinishName(?P<second>2)?Sound$|NameSound$", "finishName", _say_finish_name),
-    (r"HenshinAdd", "armour", None),
+    # The key's own transformation cue on the belts that press it in (it
+    # follows their press cue), as its henshin cue is on the riser belts.
+    (r"HenshinAdd", "transformation", _say_form),
     (r"HenshinWait|WaitHenshin", "tension", None),
     (r"Henshin(?P<form>[A-Z][a-z]+)Sound$", "transformation", _say_form),
     (r"Henshin", "transformation", _say_form),

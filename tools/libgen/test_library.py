@@ -277,8 +277,7 @@ class GenerateTest(unittest.TestCase):
                          [("ludrinActiveSoundClass", "keyName", "Ludrin!"),
                           ("vantorDriverAuthoriserLoopSoundClass", "alertLoop", "[steady beeping]")])
         with open(os.path.join(self.out, "core.json")) as f:
-            self.assertEqual(json.load(f)["sounds"], [{k: v for k, v in s.items() if k != "role"}
-                                                      for s in manifest["sounds"]])
+            self.assertEqual(json.load(f)["sounds"], manifest["sounds"])
         self.assertEqual(sorted(os.listdir(self.out)), [".sounds-state.json", "core.json", "manifest.json",
                                                        "settings.json", "sounds"])
         # The help texts go to the page's manifest, not to the program's core.

@@ -72,7 +72,7 @@ class RoleRulesTest(unittest.TestCase):
         # cue, role, caption
         ("ludrinActiveSound", "keyName", "Ludrin!"),
         ("ludrinHenshinSound", "transformation", "[fanfare] Ludrin!"),
-        ("ludrinHenshinAddSound", "armour", "[armour clanks on]"),
+        ("ludrinHenshinAddSound", "transformation", "[fanfare] Ludrin!"),
         ("ludrinFinishSound", "finish", "[explosion]"),
         ("vantorDriverPressSound", "press", "[click]"),
         ("dunmarrLeverSound", "lever", "[heavy click]"),

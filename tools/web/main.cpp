@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_soundList() {
     out.clear();
     if (const beltsim::Library* library = web().library())
         for (const beltsim::SoundDef& s : library->sounds())
-            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\t" + s.caption + "\n";
+            out += s.name + "\t" + s.file + "\t" + number(s.durationMs) + "\t" + s.caption + "\t" + s.role + "\n";
     return out.c_str();
 }
 // A symbol's name by its index in the manifest, "" outside it.
@@ -109,6 +109,13 @@ EMSCRIPTEN_KEEPALIVE const char* beltsim_symbolName(int index) {
 EMSCRIPTEN_KEEPALIVE int beltsim_start(double nowMs) { return web().start(nowMs) ? 1 : 0; }
 
 // The root's current frame (1: the start screen), 0 before start.
+// 1 while the belt on screen is transformed (until the eject or a switch).
+EMSCRIPTEN_KEEPALIVE int beltsim_transformed() {
+    beltsim::App* app = web().app();
+    const auto* root = app ? app->rootAs<beltsim::SimulatorRoot>() : nullptr;
+    return root && root->riderMember.isHenshin ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int beltsim_rootFrame() {
     return web().app() && web().app()->root() ? web().app()->root()->currentFrame() : 0;
 }
