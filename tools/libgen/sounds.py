@@ -73,10 +73,10 @@ class _Work:
         self.n += 1
         return os.path.join(self.folder, f"p{self.n}.wav")
 
-    def synth(self, dur, *spec, effects=()):
-        """sox -n synth DUR SPEC... EFFECTS -> a new part."""
+    def synth(self, dur, *tones, effects=()):
+        """sox -n synth DUR TONES... EFFECTS -> a new part."""
         out = self.path()
-        _run([*SOX, "-n", *FMT, out, "synth", dur if isinstance(dur, str) else f"{dur:.4f}", *[str(x) for x in spec], *effects])
+        _run([*SOX, "-n", *FMT, out, "synth", dur if isinstance(dur, str) else f"{dur:.4f}", *[str(x) for x in tones], *effects])
         return out
 
     def note(self, dur, wave, freq, vol=0.5, attack=0.003, effects=(), curve="l"):

@@ -184,12 +184,12 @@ RangeChoice chooseRange(std::string_view header, std::uint64_t size) {
     std::size_t listed = 0, satisfiable = 0;
     while (true) {
         std::size_t comma = list.find(',');
-        std::string_view spec = trim(list.substr(0, comma));
-        if (!spec.empty()) {
+        std::string_view part = trim(list.substr(0, comma));
+        if (!part.empty()) {
             if (++listed > maxRanges) return whole;
-            std::size_t dash = spec.find('-');
+            std::size_t dash = part.find('-');
             if (dash == std::string_view::npos) return whole;
-            std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+            std::string_view from = part.substr(0, dash), to = part.substr(dash + 1);
             std::uint64_t a = 0, b = 0;
             if (from.empty()) {
                 // The last b bytes.
