@@ -23,7 +23,7 @@ LEVER_OPEN_ANGLE = 70
 
 KEY_DISPLAY_Y = -180   # the loaded key, shown above the buckle, its top clear of the top bar
 KEY_SEATED_Y = -40
-KEY_PRESSED_Y = -22
+KEY_PRESSED_Y = -30   # the pushed key's lid stays clear of the belt's name
 
 
 def build(lib):
@@ -151,7 +151,7 @@ def belt(lib, name, cls, title, colour, shape):
         s.polygon([(-230, 0), (-150, -120), (150, -120), (230, 0), (150, 120), (-150, 120)],
                   stroke=shade(colour, 0.7), sw=4, hit=False)
     s.roundrect(-72, -100, 144, 140, fill="#0d1016", stroke=dark, sw=3, radius=10, hit=False)   # key slot
-    s.text(-160, 64, 320, 46, title, size=fit_size(title, 300, 38, READABLE), fill=ink)
+    s.text(-160, 68, 320, 46, title, size=fit_size(title, 300, 38, READABLE), fill=ink)
     # The lever's housing and its slot.
     s.roundrect(LEVER_X - 58, -150, 116, 260, fill=shade(colour, 0.4), stroke=dark, sw=4, radius=20, hit=False)
     s.rect(LEVER_X - 10, LEVER_TOP - 10, 20, LEVER_TRAVEL + 20, fill="#0d1016", hit=False)

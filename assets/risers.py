@@ -26,7 +26,7 @@ RISERS = [
 # Holder timeline: docked at 1, "active" undocks (2-10), "unactive" docks (11-19).
 HOLDER_FRAMES = 19
 UNDOCKED_AT = 10
-UNDOCKED_POSE = {"x": 80, "y": -100, "r": -4}
+UNDOCKED_POSE = {"x": 80, "y": -100, "r": 0}   # level, so the key's parts keep apart
 
 # The key in the riser: where it rests above the slot, seated, pushed in.
 KEY_SCALE = 1.0   # full size, so the key's top button keeps a finger-sized target
@@ -60,7 +60,7 @@ def slots(lib):
     s = lib.symbol("RiserKeyUnderSlot", frames=13, cls="RiserKeyUnderSlotClip",
                    labels={"none": 1, "ready": 2, "active": 8})
     key = s.place("areaTembrilkey", "riserKeyHolder", frm=1, to=13, y=-170, sx=KEY_SCALE, sy=KEY_SCALE, a=0)
-    key.key(2, a=1, y=-170).key(7, y=-84).key(8, y=-84).key(13, y=-64)
+    key.key(2, a=1, y=-170).key(7, y=-84).key(8, y=-84).key(13, y=-72)
     # Pushed in (8-13, resting lit on 13): light runs out along the riser from
     # the key, a frame of light round the key, sparks above it.
     for f in range(8, 14):

@@ -251,7 +251,7 @@ async function boot() {
   // transformation's cue starts and stays, dimmer, until the belt is no
   // longer transformed (the eject) or another belt comes on; a finish's cue
   // flares it again. It follows the cues and the state; it changes neither.
-  const finishRoles = new Set(['finish', 'finishWeapon', 'cardFinish']);
+  const finishRoles = new Set(['finishName', 'finish', 'finishWeapon', 'cardFinish']);
   const light = {
     on: false, flareAt: -1e9, seen: false, lit: false, screen: 0,
     started(role, inMs) {

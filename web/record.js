@@ -2,8 +2,8 @@
 // timeline of the audio engine's plays from the moment it starts: each
 // play's decoded buffer (a pack's too), its start on the audio clock, its
 // repetitions, its volume and its stop. Once it ends, that timeline is
-// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, half a
-// second at a time, never from the live output: the file holds exactly what was
+// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, an
+// eighth of a second at a time, never from the live output: the file holds exactly what was
 // played however busy the phone was, and recording changes nothing of what
 // plays. Stops fade out over 5 ms and a peak limiter keeps the mix from
 // clipping, as beltsim-trace --render does.
@@ -105,9 +105,11 @@ export class Recorder {
     const release = Math.exp(-1000 / (releaseMs * rate));
     const pcm = (v) => Math.round(Math.max(-1, Math.min(1, v)) * 32767);
     let gain = 1;
-    // Half a second at a time: what the page holds besides the file stays
-    // near half a MB. A Blob copies what it is given.
-    const chunk = Math.ceil(rate / 2), samples = new Int16Array(2 * chunk);
+    // An eighth of a second at a time, into arrays made once: what the page
+    // holds besides the file stays near a tenth of a MB. A Blob copies what
+    // it is given.
+    const chunk = Math.ceil(rate / 4), samples = new Int16Array(2 * chunk);
+    const left = new Float32Array(chunk), right = new Float32Array(chunk);
     // Mono cues sound the same on both sides: rendered once, written twice.
     const channels = this.entries.some((e) => e.buffer && e.buffer.numberOfChannels > 1) ? 2 : 1;
     for (let f0 = 0; f0 < frames; f0 += chunk) {
@@ -115,7 +117,9 @@ export class Recorder {
       const ctx = new Offline(channels, n, rate);
       for (const e of this.entries) this.place(ctx, e, f0 / rate, (f0 + n) / rate);
       const out = await ctx.startRendering();
-      const l = out.getChannelData(0), r = out.getChannelData(channels - 1);
+      out.copyFromChannel(left, 0);
+      out.copyFromChannel(right, channels - 1);
+      const l = left, r = right;
       for (let i = 0; i < n; ++i) {
         const peak = Math.max(Math.abs(l[i]), Math.abs(r[i]));
         gain = 1 - (1 - gain) * release;

@@ -3,8 +3,10 @@
 // then measures how long rendering the WAV file takes and how much the
 // page's JS memory (heap and array buffers) grows while it renders.
 //
-//   node bench/web/record.mjs [--cpu-throttle N] [--renders N] [--json FILE]
+//   node bench/web/record.mjs [--cpu-throttle N] [--renders N] [--rate HZ] [--json FILE]
 //
+// --rate runs the page's audio at that sample rate (a phone's is often
+// 48000): the file is rendered at the page's rate.
 // Uses beltsim-serve and the library of BELTSIM_BUILD_DIR (default build/release).
 
 import { writeFileSync } from 'node:fs';
@@ -15,6 +17,7 @@ const { values: opts } = parseArgs({
   options: {
     'cpu-throttle': { type: 'string', default: '4' },
     renders: { type: 'string', default: '3' },
+    rate: { type: 'string' },
     json: { type: 'string' },
   },
 });
@@ -25,6 +28,12 @@ const browser = await launchBrowser();
 let result;
 try {
   const page = await browser.context.newPage();
+  if (opts.rate) {
+    await page.addInitScript((rate) => {
+      const Ctx = window.AudioContext;
+      window.AudioContext = class extends Ctx { constructor(o = {}) { super({ ...o, sampleRate: rate }); } };
+    }, Number(opts.rate));
+  }
   const cdp = await page.context().newCDPSession(page);
   await page.goto(server.url);
   await page.waitForFunction(() => window.beltsim && window.beltsim.stats().tapCanSoundMs !== null, null,
@@ -66,18 +75,25 @@ try {
     }
     const { ms, bytes } = await rendering;
     // Once more, collecting garbage as it renders: what the render holds.
-    await cdp.send('HeapProfiler.collectGarbage');
-    const before2 = await heap();
-    let held = before2;
-    done = false;
-    const again = page.evaluate(() => window.beltsim.recorder.render().then((b) => b.size)).finally(() => { done = true; });
-    while (!done) {
+    // The same polling over an idle wait as long shows what the measuring
+    // itself adds; the render's own share is the difference.
+    const heldGrowth = async (work, arg) => {
       await cdp.send('HeapProfiler.collectGarbage');
-      held = Math.max(held, await heap());
-      await new Promise((r) => setTimeout(r, 20));
-    }
-    await again;
-    renders.push({ ms: Math.round(ms), fileBytes: bytes, peakGrowthBytes: peak - before, heldGrowthBytes: held - before2 });
+      const from = await heap();
+      let held = from, over = false;
+      const running = page.evaluate(work, arg).finally(() => { over = true; });
+      while (!over) {
+        await cdp.send('HeapProfiler.collectGarbage');
+        held = Math.max(held, await heap());
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      await running;
+      return held - from;
+    };
+    const held = await heldGrowth(() => window.beltsim.recorder.render().then((b) => b.size));
+    const idle = await heldGrowth((waitMs) => new Promise((r) => setTimeout(r, waitMs)), ms);
+    renders.push({ ms: Math.round(ms), fileBytes: bytes, peakGrowthBytes: peak - before, heldGrowthBytes: held,
+      idleGrowthBytes: idle });
   }
   const info = await page.evaluate(() => {
     const r = window.beltsim.recorder;

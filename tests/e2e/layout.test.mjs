@@ -255,7 +255,7 @@ describe('layout on a phone held sideways', () => {
   // with the first cue whose role in the library is "transformation"; the
   // finish is the first cue of a finish's role after that.
   const transforms = [
-    ['vantor', '../../scenarios/VantorTransformAndEject.scn'],
+    ['vantor', 'VantorFinishAndEject.scn'],
     ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
     ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn'],
     ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
@@ -268,7 +268,7 @@ describe('layout on a phone held sideways', () => {
   ];
   const roles = new Map(JSON.parse(readFileSync(path.join(paths.library, 'manifest.json'), 'utf8')).sounds
     .map((s) => [s.name.replace(/Class$/, ''), s.role]));
-  const finishRoles = new Set(['finish', 'finishWeapon', 'cardFinish']);
+  const finishRoles = new Set(['finishName', 'finish', 'finishWeapon', 'cardFinish']);
   it('shows a transformation and a finish on each belt', { timeout: 900000 }, async () => {
     const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const report = [], layouts = [];
@@ -298,10 +298,11 @@ describe('layout on a phone held sideways', () => {
         // belt stays transformed until then.
         // The transformed screen is laid out in the first long wait after the
         // transformation, so that the time it takes moves no tap of the scenario.
-        let at = 0, eject = null, layoutAt = null;
+        let at = 0, eject = null;
+        const waits = [];  // the scenario's long waits after the transformation, [from, to]
         for (const raw of readScenario(file).split('\n')) {
           const [cmd, arg] = raw.replace(/#.*/, '').trim().split(/\s+/, 2);
-          if (cmd === 'wait' && layoutAt === null && at >= henshin.t + 200 && Number(arg) >= 2500) layoutAt = at + 100;
+          if (cmd === 'wait' && at >= henshin.t + 200 && Number(arg) >= 2500) waits.push([at, at + Number(arg)]);
           if (cmd === 'wait') at += Number(arg);
           else if (cmd === 'tap' && /(removeButton|outMirelButton)$/.test(arg) && at > henshin.t && eject === null) eject = at;
         }
@@ -309,9 +310,19 @@ describe('layout on a phone held sideways', () => {
         // may come later, but a screenshot taken once the clock reaches it
         // takes a while, and must not see the start already.
         const plan = [['rest', henshin.t - 150], ['sooner', henshin.t + 80], ['early', henshin.t + 180],
-          ['later', henshin.t + 1500], ['layout', layoutAt ?? henshin.t + 1500]];
+          ['later', henshin.t + 1500]];
         if (eject !== null && eject - 1 > henshin.t + 1500) plan.push(['beforeEject', eject - 1]);
         if (finish) plan.push(['beforeFinish', finish.t - 150], ['finishSooner', finish.t + 180], ['finish', finish.t + 400]);
+        // Laying the screen out at two sizes takes a couple of seconds of the
+        // app's clock: it goes where no other shot falls within that time.
+        const layoutTakes = 2500;
+        let layoutAt = null;
+        for (const [from, to] of waits) {
+          let slot = from + 100;
+          for (const [, when] of [...plan].sort((a, b) => a[1] - b[1])) if (when >= slot - 100 && when < slot + layoutTakes) slot = when + 100;
+          if (slot + layoutTakes <= to) { layoutAt = slot; break; }
+        }
+        plan.push(['layout', layoutAt ?? henshin.t + 1500]);
         plan.sort((a, b) => a[1] - b[1]);
         // The shots just after a cue's start are timed from its start in the
         // page, which may come a little later than in the runner: the page's
@@ -376,9 +387,7 @@ describe('layout on a phone held sideways', () => {
           const f = Math.max(await changedShare(page, shots.beforeFinish, shots.finishSooner),
             await changedShare(page, shots.beforeFinish, shots.finish));
           line.push(`finish ${finish.cue}: ${(f * 100).toFixed(1)}%`);
-          // FIXME: the finish's flare is missed now and then (olvat's order, mirel's kick);
-          // until that is found it is reported here, not held to.
-          if (f < 0.1) line.push('finish under 10%');
+          if (f < 0.1) line.push('FAIL finish under 10%');
         }
         report.push(line.join('; '));
         await page.close();
@@ -387,11 +396,6 @@ describe('layout on a phone held sideways', () => {
       await browser.close();
     }
     console.log(report.join('\n'));
-    // FIXME: the transformed riser and lever belts still break the layout rules
-    // (the key's lid under the belt's name, its name over its top button); until
-    // their art is fixed they are reported here, not held to. The screens at rest
-    // are held to them above.
-    if (layouts.length) console.log(`# transformed layouts:\n${layouts.join('\n')}`);
-    assert.deepEqual(report.filter((l) => /FAIL|starts no/.test(l)), []);
+    assert.deepEqual([...report.filter((l) => /FAIL|starts no/.test(l)), ...layouts], []);
   });
 });
