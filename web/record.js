@@ -2,8 +2,8 @@
 // timeline of the audio engine's plays from the moment it starts: each
 // play's decoded buffer (a pack's too), its start on the audio clock, its
 // repetitions, its volume and its stop. Once it ends, that timeline is
-// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, an
-// eighth of a second at a time, never from the live output: the file holds exactly what was
+// rendered into a 16-bit stereo WAV file with OfflineAudioContexts, half a
+// second at a time, never from the live output: the file holds exactly what was
 // played however busy the phone was, and recording changes nothing of what
 // plays. Stops fade out over 5 ms and a peak limiter keeps the mix from
 // clipping, as beltsim-trace --render does.
@@ -90,8 +90,8 @@ export class Recorder {
     }
   }
 
-  // The WAV file, built a piece at a time: the file's bytes go into the
-  // Blob as they are made.
+  // The WAV file, built a piece at a time and written as it is made (see
+  // fileSink): the page holds half a second of it, never the whole file.
   async render() {
     const rate = this.audio.ctx.sampleRate;
     const frames = Math.max(1, Math.round((this.t1 - this.t0) * rate));
@@ -100,15 +100,16 @@ export class Recorder {
     // "data", size), as every browser's typed arrays are.
     const head = new Uint32Array([0x46464952, 36 + frames * 4, 0x45564157, 0x20746d66, 16, 0x20001, rate, rate * 4,
       0x100004, 0x61746164, frames * 4]);
-    let blob = new Blob([head]);
+    const file = await fileSink();
+    this.keptIn = file.where;
+    await file.write(head);
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
     const release = Math.exp(-1000 / (releaseMs * rate));
     const pcm = (v) => Math.round(Math.max(-1, Math.min(1, v)) * 32767);
     let gain = 1;
-    // An eighth of a second at a time, into arrays made once: what the page
-    // holds besides the file stays near a tenth of a MB. A Blob copies what
-    // it is given.
-    const chunk = Math.ceil(rate / 4), samples = new Int16Array(2 * chunk);
+    // Half a second at a time, into arrays made once, so that rendering
+    // leaves next to nothing for the collector.
+    const chunk = Math.ceil(rate / 2), samples = new Int16Array(2 * chunk);
     const left = new Float32Array(chunk), right = new Float32Array(chunk);
     // Mono cues sound the same on both sides: rendered once, written twice.
     const channels = this.entries.some((e) => e.buffer && e.buffer.numberOfChannels > 1) ? 2 : 1;
@@ -127,10 +128,34 @@ export class Recorder {
         samples[2 * i] = pcm(l[i] * gain);
         samples[2 * i + 1] = pcm(r[i] * gain);
       }
-      blob = new Blob([blob, samples.subarray(0, 2 * n)]);
+      await file.write(samples.subarray(0, 2 * n));
     }
-    return new Blob([blob], { type: 'audio/wav' });
+    return file.done();
   }
+}
+
+// Where a recording's bytes go as they are rendered: a file in the origin's
+// private storage where the browser has one, so that a minute of 48 kHz
+// stereo (11.5 MB) sits on disk, not in the phone's memory; a Blob
+// elsewhere. Each recording takes the place of the one before. write()
+// copies its bytes before it resolves, so the caller may reuse them.
+const stored = 'recording.wav';
+async function fileSink() {
+  try {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle(stored, { create: true });
+    const out = await handle.createWritable();
+    return {
+      where: 'storage',
+      write: (bytes) => out.write(bytes),
+      done: async () => { await out.close(); return new Blob([await handle.getFile()], { type: 'audio/wav' }); },
+    };
+  } catch (e) { /* no private storage here: the file is kept in memory */ }
+  let blob = new Blob([]);
+  return {
+    where: 'memory',
+    write: async (bytes) => { blob = new Blob([blob, bytes]); },
+    done: async () => new Blob([blob], { type: 'audio/wav' }),
+  };
 }
 
 const node = (tag, props = {}, ...children) => {

@@ -97,7 +97,7 @@ try {
   }
   const info = await page.evaluate(() => {
     const r = window.beltsim.recorder;
-    return { seconds: r.t1 - r.t0, rate: window.beltsim.audio.ctx.sampleRate, plays: r.entries.length,
+    return { seconds: r.t1 - r.t0, rate: window.beltsim.audio.ctx.sampleRate, plays: r.entries.length, keptIn: r.keptIn,
       firstRenderMs: Math.round(r.renderMs) };
   });
   result = { when: new Date().toISOString(), cpuThrottle: throttle, ...info, renders };

@@ -257,7 +257,7 @@ describe('layout on a phone held sideways', () => {
   const transforms = [
     ['vantor', 'VantorFinishAndEject.scn'],
     ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
-    ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn'],
+    ['quelm', 'QuelmBolgrimFinish.scn'],
     ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
     ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn'],
     ['calvenor', 'CalvenorCorvinadeFinishes.scn'],

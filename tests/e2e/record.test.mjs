@@ -91,11 +91,14 @@ describe('record button', () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recordSheet a')]);
     assert.match(download.suggestedFilename(), /^vantor(-[a-z]+)?-\d{8}-\d{6}\.wav$/);
     const web = readWav(readFileSync(await download.path()));
-    const { timeline, renderMs, seconds } = await page.evaluate(() => {
+    const { timeline, renderMs, seconds, keptIn } = await page.evaluate(() => {
       const r = window.beltsim.recorder;
-      return { timeline: r.timeline(), renderMs: r.renderMs, seconds: r.t1 - r.t0 };
+      return { timeline: r.timeline(), renderMs: r.renderMs, seconds: r.t1 - r.t0, keptIn: r.keptIn };
     });
     const webLines = await lines(page);
+    // Chromium has the origin's private storage: the file went there as it
+    // was rendered, not into the page's memory.
+    assert.equal(keptIn, 'storage');
 
     assert.equal(web.channels, 2);
     assert.equal(web.bits, 16);
