@@ -1,33 +1,19 @@
 // requestAnimationFrame intervals while a belt transforms, at 4x CPU
 // throttling on a phone-sized page: per belt, a scenario is played by taps
 // and the page's animation frames are timed from the transformation cue's
-// start for three seconds; prints each belt's p50, p95 and worst interval.
+// start (its first cue of that role) for three seconds; prints each belt's
+// p50, p95 and worst interval.
 // A measurement, not a test: nothing here passes or fails.
 //   node bench/web/transform-raf.mjs [--throttle N] [--belt NAME]
 
-import path from 'node:path';
 import { parseArgs } from 'node:util';
-import {
-  launchBrowser, nativeTrace, openPage, paths, readScenario, startServer, tap, waitForApp,
-} from '../../tests/e2e/support.mjs';
+import { launchBrowser, openPage, readScenario, startServer, tap, waitForApp } from '../../tests/e2e/support.mjs';
+import { transformationOf, transformScenarios } from '../../tests/e2e/transforms.mjs';
 
 const { values } = parseArgs({ options: { throttle: { type: 'string', default: '4' }, belt: { type: 'string' } } });
 const throttle = Number(values.throttle);
 
-// Per belt: a scenario that transforms on it; the transformation starts
-// with its first cue with "Henshin" in its name.
-const runs = [
-  ['vantor', '../../scenarios/VantorTransformAndEject.scn'],
-  ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
-  ['quelm', '../../scenarios/QuelmAuthoriseScanAndEject.scn'],
-  ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
-  ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn'],
-  ['calvenor', 'CalvenorCorvinadeFinishes.scn'],
-  ['yorvaneShot', 'YorvaneShotCorvinadeFinish.scn'],
-  ['yorvaneSlash', 'YorvaneSlashCorvinadeFinish.scn'],
-  ['dunmarr', 'DunmarrGaldryLever.scn'],
-  ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn'],
-].filter(([belt]) => !values.belt || belt === values.belt);
+const runs = transformScenarios.filter(([belt]) => !values.belt || belt === values.belt);
 
 const quantile = (xs, q) => xs[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 
@@ -35,9 +21,7 @@ const server = await startServer();
 const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 try {
   for (const [belt, file] of runs) {
-    const starts = nativeTrace(path.join(paths.scenarios, file)).map((l) => /^(\d+) start (\S+)/.exec(l))
-      .filter(Boolean).map((m) => ({ t: Number(m[1]), cue: m[2] }));
-    const henshin = starts.find((s) => /Henshin/.test(s.cue));
+    const { henshin } = transformationOf(file);
     const { page } = await openPage(browser.context, server.url, { viewport: { width: 844, height: 390 } });
     try {
       const cdp = await page.context().newCDPSession(page);
@@ -66,8 +50,8 @@ try {
       await waitForApp(page, (until) => window.beltsim.now() >= until, henshin.t + 3000, 30000);
       const frames = await page.evaluate(() => window.__frames);
       const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
-      console.log(`${belt}: ${gaps.length} frames from ${henshin.cue}, rAF p50 ${quantile(gaps, 0.5).toFixed(1)} ms, ` +
-        `p95 ${quantile(gaps, 0.95).toFixed(1)} ms, worst ${gaps[gaps.length - 1].toFixed(1)} ms at ${throttle}x throttling`);
+      console.log(`${belt}: ${gaps.length} frames from ${henshin.cue}, rAF p50 ${quantile(gaps, 0.5).toFixed(2)} ms, ` +
+        `p95 ${quantile(gaps, 0.95).toFixed(2)} ms, worst ${gaps[gaps.length - 1].toFixed(2)} ms at ${throttle}x throttling`);
     } catch (e) {
       // A throttled page can fall behind the scenario's timing; the other belts still count.
       console.log(`${belt}: not measured (${e.message})`);

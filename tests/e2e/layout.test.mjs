@@ -9,12 +9,13 @@
 // the same rules. Failures are collected per screen and reported together.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
-  launchBrowser, nativeTrace, openPage, paths, readScenario, root, sharedServer, tap, waitForApp,
+  launchBrowser, openPage, readScenario, root, sharedServer, tap, waitForApp,
 } from './support.mjs';
+import { transformationOf, transformScenarios } from './transforms.mjs';
 
 const screens = path.join(root, 'build/e2e-screens');
 mkdirSync(screens, { recursive: true });
@@ -251,35 +252,13 @@ describe('layout on a phone held sideways', () => {
     assert.deepEqual(found, []);
   });
 
-  // Per belt: a scenario that transforms on it. The transformation starts
-  // with the first cue whose role in the library is "transformation"; the
-  // finish is the first cue of a finish's role after that.
-  const transforms = [
-    ['vantor', 'VantorFinishAndEject.scn'],
-    ['mirel', '../../scenarios/MirelLevelsAndKeylessForm.scn'],
-    ['quelm', 'QuelmBolgrimFinish.scn'],
-    ['olvatdriver', '../../scenarios/OlvatPemmitAndPlintByTaps.scn'],
-    ['brennock', '../../scenarios/BrennockBolgrimUndockedFinish.scn'],
-    ['calvenor', 'CalvenorCorvinadeFinishes.scn'],
-    ['yorvaneShot', 'YorvaneShotCorvinadeFinish.scn'],
-    ['yorvaneSlash', 'YorvaneSlashCorvinadeFinish.scn'],
-    ['dunmarr', 'DunmarrGaldryLever.scn'],
-    ['essavel', '../../scenarios/EssavelGastrelAlternatingEndings.scn'],
-  ];
-  const roles = new Map(JSON.parse(readFileSync(path.join(paths.library, 'manifest.json'), 'utf8')).sounds
-    .map((s) => [s.name.replace(/Class$/, ''), s.role]));
-  const finishRoles = new Set(['finishName', 'finish', 'finishWeapon', 'cardFinish']);
   it('shows a transformation and a finish on each belt', { timeout: 900000 }, async () => {
     const browser = await launchBrowser({ deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const report = [], layouts = [];
     try {
-      for (const [belt, file] of transforms) {
-        const scenario = path.join(paths.scenarios, file);
-        const starts = nativeTrace(scenario).map((l) => /^(\d+) start (\S+)/.exec(l)).filter(Boolean)
-          .map((m) => ({ t: Number(m[1]), cue: m[2] }));
-        const henshin = starts.find((s) => roles.get(s.cue) === 'transformation');
+      for (const [belt, file] of transformScenarios) {
+        const { henshin, finish } = transformationOf(file);
         if (!henshin) { report.push(`${belt}: the scenario starts no transformation`); continue; }
-        const finish = starts.find((s) => s.t > henshin.t && finishRoles.has(roles.get(s.cue)));
         const { page } = await openPage(browser.context, server.url, { viewport: sizes[0] });
         // Every cue's start in the page, in app ms (a chained one is scheduled ahead of it).
         await page.evaluate(() => {
