@@ -31,7 +31,8 @@ if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET beltsim_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
 # emmalloc, the compact allocator, instead of dlmalloc: 2 KB less to
-# download, and the taps' and the library read's times stay as they were
+# download (and the glue reads only the module options the page passes, and
+# decodes strings with TextDecoder alone, 0.6 KB less), and the taps' and the library read's times stay as they were
 # (bench/web/session.mjs at 4x CPU throttling).
 # The module's memory starts at 16 MB, which a session on every belt stays
 # within (it may grow): the browser counts it against the page's garbage
@@ -51,8 +52,20 @@ target_link_options(beltsim_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=16777216
   -sMALLOC=emmalloc
+  -sINCOMING_MODULE_JS_API=[instantiateWasm]
+  -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
+
+find_program(BELTSIM_ESBUILD esbuild)
+# The module's glue as served: emscripten only strips its whitespace;
+# esbuild shortens its names too, a quarter of its download.
+if(BELTSIM_ESBUILD)
+  add_custom_command(TARGET beltsim_web POST_BUILD
+    COMMAND ${BELTSIM_ESBUILD} ${BELTSIM_WEB_APP_DIR}/beltsim.js --minify --allow-overwrite
+      --outfile=${BELTSIM_WEB_APP_DIR}/beltsim.js --log-level=warning
+    VERBATIM)
+endif()
 
 # The page files beside the module. sw.js gets a version stamp from the
 # content of the app, so a new build replaces the cached one.
@@ -65,7 +78,6 @@ find_program(BELTSIM_PYTHON NAMES python3 REQUIRED)
 # The scripts as served: minified by esbuild (Debian's package), or without
 # it only stripped of their comments and indentation (web/strip.py). The
 # service worker is only stripped: its version line is stamped after the build.
-find_program(BELTSIM_ESBUILD esbuild)
 set(BELTSIM_WEB_MODULES ${BELTSIM_WEB_SCRIPTS})
 list(FILTER BELTSIM_WEB_MODULES EXCLUDE REGEX "/sw\\.js$")
 if(BELTSIM_ESBUILD)
