@@ -91,8 +91,20 @@ export class Recorder {
   }
 
   // The WAV file, built a piece at a time and written as it is made (see
-  // fileSink): the page holds half a second of it, never the whole file.
+  // storedSink): the page holds half a second of it, never the whole file.
+  // Should the private storage fail (full, say), it is made again in memory.
   async render() {
+    const stored = await storedSink();
+    if (stored) {
+      try {
+        return await this.renderInto(stored);
+      } catch (e) { /* made again below */ }
+    }
+    return this.renderInto(memorySink());
+  }
+
+  async renderInto(file) {
+    this.keptIn = file.where;
     const rate = this.audio.ctx.sampleRate;
     const frames = Math.max(1, Math.round((this.t1 - this.t0) * rate));
     // The header as little-endian words ("RIFF", size, "WAVE", "fmt ", 16,
@@ -100,8 +112,6 @@ export class Recorder {
     // "data", size), as every browser's typed arrays are.
     const head = new Uint32Array([0x46464952, 36 + frames * 4, 0x45564157, 0x20746d66, 16, 0x20001, rate, rate * 4,
       0x100004, 0x61746164, frames * 4]);
-    const file = await fileSink();
-    this.keptIn = file.where;
     await file.write(head);
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
     const release = Math.exp(-1000 / (releaseMs * rate));
@@ -136,20 +146,25 @@ export class Recorder {
 
 // Where a recording's bytes go as they are rendered: a file in the origin's
 // private storage where the browser has one, so that a minute of 48 kHz
-// stereo (11.5 MB) sits on disk, not in the phone's memory; a Blob
-// elsewhere. Each recording takes the place of the one before. write()
-// copies its bytes before it resolves, so the caller may reuse them.
-const stored = 'recording.wav';
-async function fileSink() {
+// stereo (11.5 MB) sits on disk, not in the phone's memory (null where it
+// has none); a Blob otherwise. Each recording takes the place of the one
+// before. write() has taken its bytes when it resolves, so the caller may
+// reuse them.
+async function storedSink() {
   try {
-    const handle = await (await navigator.storage.getDirectory()).getFileHandle(stored, { create: true });
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle('recording.wav', { create: true });
     const out = await handle.createWritable();
     return {
       where: 'storage',
       write: (bytes) => out.write(bytes),
       done: async () => { await out.close(); return new Blob([await handle.getFile()], { type: 'audio/wav' }); },
     };
-  } catch (e) { /* no private storage here: the file is kept in memory */ }
+  } catch (e) {
+    return null;
+  }
+}
+
+function memorySink() {
   let blob = new Blob([]);
   return {
     where: 'memory',
@@ -223,7 +238,15 @@ export function recordControl({ audio, button, name }) {
     sheet.hidden = false;
     const started = performance.now();
     rendering = true;
-    const blob = await recorder.render().finally(() => { rendering = false; });
+    let blob;
+    try {
+      blob = await recorder.render();
+    } catch (e) {
+      status.textContent = `The recording could not be made (${e.message || e}).`;
+      return;
+    } finally {
+      rendering = false;
+    }
     recorder.renderMs = performance.now() - started;
     file = new File([blob], fileTitle, { type: 'audio/wav' });
     url = URL.createObjectURL(file);

@@ -241,6 +241,48 @@ describe('record button', () => {
     await page.close();
   });
 
+  // Where the origin's private storage is missing or fails while writing,
+  // the same file is made in memory.
+  it('makes the same file in memory where the private storage fails', { timeout: 90000 }, async () => {
+    const { page, errors } = await openPage(browser.context, server.url);
+    await waitForApp(page, () => window.beltsim.stats().tapCanSoundMs !== null, null, 30000);
+    await page.click('#recordButton');
+    await waitForApp(page, () => window.beltsim.recorder && window.beltsim.recorder.recording);
+    await runScenario(page, 'wait 3000\ntap playButton\nwait 1500\n');
+    await page.click('#recordButton');
+    await waitForApp(page, () => document.getElementById('recordSheet').dataset.ready === '1', null, 30000);
+    const found = await page.evaluate(async () => {
+      const r = window.beltsim.recorder;
+      const bytes = async () => new Uint8Array(await (await r.render()).arrayBuffer());
+      const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+      const stored = await bytes();
+      const out = { stored: r.keptIn, size: stored.length, heard: stored.slice(44).some((v) => v !== 0), cases: {} };
+      const faults = {
+        'no private storage': [StorageManager.prototype, 'getDirectory', async () => { throw new DOMException('no', 'SecurityError'); }],
+        'storage full while writing': [FileSystemWritableFileStream.prototype, 'write', async () => { throw new DOMException('full', 'QuotaExceededError'); }],
+      };
+      for (const [name, [proto, key, fault]] of Object.entries(faults)) {
+        const real = proto[key];
+        proto[key] = fault;
+        try {
+          const made = await bytes();
+          out.cases[name] = { keptIn: r.keptIn, same: same(made, stored) };
+        } finally {
+          proto[key] = real;
+        }
+      }
+      return out;
+    });
+    assert.equal(found.stored, 'storage');
+    assert.ok(found.heard && found.size > 44 + 4 * 44100, JSON.stringify(found));
+    assert.deepEqual(found.cases, {
+      'no private storage': { keptIn: 'memory', same: true },
+      'storage full while writing': { keptIn: 'memory', same: true },
+    });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   for (const viewport of [{ width: 844, height: 390 }, { width: 740, height: 360 }]) {
     it(`fits beside the other controls at ${viewport.width}x${viewport.height}`, { timeout: 60000 }, async () => {
       const { page, errors } = await openPage(browser.context, server.url, { viewport });
