@@ -130,13 +130,12 @@ export class Recorder {
       const out = await ctx.startRendering();
       out.copyFromChannel(left, 0);
       out.copyFromChannel(right, channels - 1);
-      const l = left, r = right;
       for (let i = 0; i < n; ++i) {
-        const peak = Math.max(Math.abs(l[i]), Math.abs(r[i]));
+        const peak = Math.max(Math.abs(left[i]), Math.abs(right[i]));
         gain = 1 - (1 - gain) * release;
         if (peak * gain > ceiling) gain = ceiling / peak;
-        samples[2 * i] = pcm(l[i] * gain);
-        samples[2 * i + 1] = pcm(r[i] * gain);
+        samples[2 * i] = pcm(left[i] * gain);
+        samples[2 * i + 1] = pcm(right[i] * gain);
       }
       await file.write(samples.subarray(0, 2 * n));
     }
